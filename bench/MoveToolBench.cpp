@@ -18,6 +18,7 @@
 #include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
+#include <KTDocumentModel.h>
 #include <KTDocumentInterface.h>
 
 #include <QApplication>
@@ -66,7 +67,8 @@ VLImageRGBA32 Layer(int kind)
 }
 
 // Runs the pool passes and the results they post on this thread until the
-// document has composed and styled itself.
+// document has composed and styled itself. A change whose pass the blending
+// thread has not begun yet is not waited for: changes go through ToScreen.
 void Settle(KTDocumentInterface* document)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -125,9 +127,11 @@ struct Fixture
         view.reset();
         KTDocumentFactory::ReleaseInstance();
     }
-    // What the move tool's press does with scaling enabled at 25 %.
+    // What the move tool's press does with scaling enabled at 25 %: the
+    // layers panel's thumbnails wait for the release.
     void StartScaling()
     {
+        view->GetModel()->HoldThumbnails(true);
         document->SetDynamicResolutionScalingEnabled(true);
         view->SetDynamicResolutionScalingActive(true);
         view->SetDynamicResolutionScalingValue(0.3f);
@@ -140,6 +144,8 @@ struct Fixture
         view->SetDynamicResolutionScalingActive(false);
         document->SetDynamicResolutionScalingActive(false);
         document->SetDynamicResolutionScalingHold(true);
+        // The tool asks for the full pass next: the thumbnails wait for it.
+        view->GetModel()->ReleaseThumbnailsWhenComposed(true);
     }
 };
 
@@ -172,8 +178,7 @@ void BM_MoveToolDrag(benchmark::State& state)
                 fprintf(stderr, "move %d: %.1f ms\n", i, ms);
         }
         state.PauseTiming();
-        f.document->SetLayerPositions({{Moved, origin}});
-        Settle(f.document);
+        ToScreen(f.document, [&] { f.document->SetLayerPositions({{Moved, origin}}); });
         state.ResumeTiming();
     }
     f.StopScaling();
@@ -193,8 +198,8 @@ void BM_MoveToolRelease(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         f.StartScaling();
-        f.document->SetLayerPositions({{Moved, there ? origin : origin + QPoint(600, 400)}});
-        Settle(f.document);
+        ToScreen(f.document,
+                 [&] { f.document->SetLayerPositions({{Moved, there ? origin : origin + QPoint(600, 400)}}); });
         there = !there;
         state.ResumeTiming();
         ToScreen(f.document, [&] {

@@ -163,6 +163,22 @@ public:
     void UpdateLayerThumbnail(unsigned row);
     void UpdateMaskThumbnail(unsigned row);
     void UpdateDocumentPreview();
+    // A gesture that changes the layers at every pointer move (a drag of
+    // layers) holds the thumbnails: what is asked meanwhile waits, one task
+    // a layer and one of each document kind as always, and the panels keep
+    // showing the last thumbnails; the release makes what waits, once, from
+    // the document as the gesture left it. Jobs already running finish.
+    void HoldThumbnails(bool hold);
+    bool AreThumbnailsHeld() const;
+    // Ends the hold once the document has reported its next composition
+    // (with fullSize, the next one of the whole canvas at full size: a drag
+    // under dynamic resolution scaling ends with that pass, and a reduced
+    // pass of the drag still under way does not count) and has no pass or
+    // styling under way any more. The waiting thumbnails then neither take
+    // the pool's threads from the release's passes (a pass keeps the helper
+    // threads it found free when it began) nor picture a composite about to
+    // be replaced.
+    void ReleaseThumbnailsWhenComposed(bool fullSize);
     QImage GetDocumentThumbnail() const;
     QImage GetRawDocumentThumbnail() const;
     QImage GetStyledThumbnail() const;
@@ -254,6 +270,7 @@ private:
     void PushMaskThumbnailTask(uint index);
     void PushDocumentThumbnailTask();
     void StopThumbnailJobs(bool forGood);
+    void EndHoldWhenIdle();
     void OnDocumentAboutToClose();
     bool AcceptsResults() const;
     void PruneJobs();
@@ -277,6 +294,11 @@ private:
     bool m_styledReady = true;
     bool m_layerReady = true;
     bool m_maskReady = true;
+    bool m_thumbnailsHeld = false;
+    // How a hold ends: by HoldThumbnails(false), or at a composition and
+    // then once the document is idle.
+    enum class HoldEnd { Explicit, AnyComposition, FullComposition, Idle };
+    HoldEnd m_holdEnd = HoldEnd::Explicit;
     QImage m_documentThumbnail;
     QImage m_rawDocumentThumbnail;
     QImage m_styledThumbnail;

@@ -55,6 +55,9 @@ void KTDocumentModel::SetDocument(KTDocumentInterface* document)
     if (document == m_document)
         return;
     StopThumbnailJobs(false);
+    // A hold belongs to a gesture on the document left.
+    m_thumbnailsHeld = false;
+    m_holdEnd = HoldEnd::Explicit;
     // One reset for the whole rebinding: the row changes inside it are not
     // announced one by one.
     beginResetModel();
@@ -102,6 +105,8 @@ void KTDocumentModel::ConnectDocument()
     auto& c = m_connections;
     c << connect(d, &KTDocumentInterface::CompositionChanged, this, &KTDocumentModel::OnCompositionChanged);
     c << connect(d, &KTDocumentInterface::StyledCompositionChanged, this, &KTDocumentModel::OnStyledCompositionChanged);
+    c << connect(d, &KTDocumentInterface::InBlending, this, [this](bool) { EndHoldWhenIdle(); });
+    c << connect(d, &KTDocumentInterface::Stylizing, this, [this](bool) { EndHoldWhenIdle(); });
     c << connect(d, &QObject::destroyed, this, &KTDocumentModel::DocumentDestroyed);
     // A document released on the disposer's thread waits here for the jobs
     // that still read it.

@@ -1,7 +1,8 @@
 // The layers model's thumbnails: layer and mask thumbnails in batches, the
 // document and styled thumbnails one job at a time, all on the global pool.
-// Requests that arrive while a job of their kind runs wait for the next one;
-// the waiting requests of one layer are one task.
+// Requests that arrive while a job of their kind runs, or while a gesture
+// holds the thumbnails, wait for the next one; the waiting requests of one
+// layer are one task.
 
 #include "KTDocumentModel.h"
 
@@ -143,7 +144,7 @@ void KTDocumentModel::PushLayerThumbnailTask(uint index)
     if (!m_document)
         return;
     AddTask(&m_pendingLayerTasks, MakeTask(index, m_layerThumbnailSize));
-    if (m_layerReady)
+    if (m_layerReady && !m_thumbnailsHeld)
         OnMakeLayerThumbnailFinished();
 }
 
@@ -152,18 +153,49 @@ void KTDocumentModel::PushMaskThumbnailTask(uint index)
     if (!m_document)
         return;
     AddTask(&m_pendingMaskTasks, MakeTask(index, m_layerThumbnailSize));
-    if (m_maskReady)
+    if (m_maskReady && !m_thumbnailsHeld)
         OnMakeMaskThumbnailFinished();
 }
 
 void KTDocumentModel::PushDocumentThumbnailTask()
 {
     m_documentPending = true;
-    if (m_documentReady)
+    if (m_documentReady && !m_thumbnailsHeld)
         OnMakeDocumentThumbnailFinished();
     m_styledPending = true;
+    if (m_styledReady && !m_thumbnailsHeld)
+        OnStyledThumbnailFinished();
+}
+
+void KTDocumentModel::HoldThumbnails(bool hold)
+{
+    m_holdEnd = HoldEnd::Explicit;
+    if (hold == m_thumbnailsHeld)
+        return;
+    m_thumbnailsHeld = hold;
+    if (hold)
+        return;
+    // Each kind whose job is not running starts what waits for it; a running
+    // one starts it when it finishes.
+    if (m_layerReady)
+        OnMakeLayerThumbnailFinished();
+    if (m_maskReady)
+        OnMakeMaskThumbnailFinished();
+    if (m_documentReady)
+        OnMakeDocumentThumbnailFinished();
     if (m_styledReady)
         OnStyledThumbnailFinished();
+}
+
+bool KTDocumentModel::AreThumbnailsHeld() const
+{
+    return m_thumbnailsHeld;
+}
+
+void KTDocumentModel::ReleaseThumbnailsWhenComposed(bool fullSize)
+{
+    if (m_thumbnailsHeld)
+        m_holdEnd = fullSize ? HoldEnd::FullComposition : HoldEnd::AnyComposition;
 }
 
 void KTDocumentModel::UpdateLayerThumbnail(unsigned row)
@@ -191,12 +223,23 @@ void KTDocumentModel::OnMaskDataChanged(uint index)
     PushMaskThumbnailTask(index);
 }
 
-void KTDocumentModel::OnCompositionChanged(QRect)
+void KTDocumentModel::OnCompositionChanged(QRect rect)
 {
     // Tools that edit interactively ask for the preview when they finish.
-    if (m_document && m_document->IsInteractiveEdit())
-        return;
-    PushDocumentThumbnailTask();
+    if (!m_document || !m_document->IsInteractiveEdit())
+        PushDocumentThumbnailTask();
+    const bool composed = m_holdEnd == HoldEnd::AnyComposition ||
+                          (m_holdEnd == HoldEnd::FullComposition && m_document &&
+                           rect == QRect(QPoint(0, 0), m_document->GetDocumentSize()));
+    if (composed)
+        m_holdEnd = HoldEnd::Idle;
+    EndHoldWhenIdle();
+}
+
+void KTDocumentModel::EndHoldWhenIdle()
+{
+    if (m_holdEnd == HoldEnd::Idle && m_document && !m_document->IsInBlending() && !m_document->IsStylizing())
+        HoldThumbnails(false);
 }
 
 void KTDocumentModel::OnStyledCompositionChanged(QRect rect)
@@ -271,7 +314,7 @@ void KTDocumentModel::OnMakeLayerThumbnailFinished()
         return;
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
-    if (m_pendingLayerTasks.isEmpty() || m_documentClosing || !m_document) {
+    if (m_pendingLayerTasks.isEmpty() || m_documentClosing || !m_document || m_thumbnailsHeld) {
         m_layerReady = true;
         return;
     }
@@ -292,7 +335,7 @@ void KTDocumentModel::OnMakeMaskThumbnailFinished()
         return;
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
-    if (m_pendingMaskTasks.isEmpty() || m_documentClosing || !m_document) {
+    if (m_pendingMaskTasks.isEmpty() || m_documentClosing || !m_document || m_thumbnailsHeld) {
         m_maskReady = true;
         return;
     }
@@ -313,7 +356,7 @@ void KTDocumentModel::OnMakeDocumentThumbnailFinished()
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
     m_documentReady = !m_documentPending;
-    if (!m_documentPending || !m_document || m_documentClosing) {
+    if (!m_documentPending || !m_document || m_documentClosing || m_thumbnailsHeld) {
         m_documentReady = true;
         return;
     }
@@ -335,7 +378,7 @@ void KTDocumentModel::OnStyledThumbnailFinished()
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
     m_styledReady = !m_styledPending;
-    if (!m_styledPending || !m_document || m_documentClosing) {
+    if (!m_styledPending || !m_document || m_documentClosing || m_thumbnailsHeld) {
         m_styledReady = true;
         return;
     }

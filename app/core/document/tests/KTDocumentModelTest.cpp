@@ -764,6 +764,101 @@ TEST_F(KTDocumentModelTest, ResultsFollowTheirLayerByIdentifier)
     EXPECT_EQ(Role(1, KTDocumentModel::LayerThumbnailRole).value<QImage>().pixel(0, 0), Colour(1));
 }
 
+TEST_F(KTDocumentModelTest, HeldThumbnailsWaitAndTheReleaseMakesOnceWhatAnUnheldModelShows)
+{
+    Make(2);
+    const auto top = [this] { return Role(0, KTDocumentModel::LayerThumbnailRole).value<QImage>(); };
+    struct Shown
+    {
+        QImage top, bottom, document, styled;
+    };
+    Shown shown[2];
+    QImage atOrigin;
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        document->SetLayerPositions({{1, QPoint(0, 0)}});
+        m_model->OnCompositionChanged(QRect());
+        Drain();
+        atOrigin = top();
+        QStringList batches;
+        KTModelTestHooks::SetBatchHook([&batches](const QString& kind, int count) {
+            batches << QStringLiteral("%1 %2").arg(kind).arg(count);
+        });
+        m_model->HoldThumbnails(held);
+        // Five moves of the top layer, each with its composition, the pool
+        // drained after each as when the machine keeps up.
+        for (int i = 1; i <= 5; ++i) {
+            document->SetLayerPositions({{1, QPoint(i * 7, i * 3)}});
+            m_model->OnCompositionChanged(QRect());
+            Drain();
+        }
+        EXPECT_EQ(batches.size(), held ? 0 : 20) << batches.join(QStringLiteral(", ")).toStdString();
+        if (held) {
+            EXPECT_EQ(top(), atOrigin) << "the panel keeps the last thumbnail";
+        }
+        batches.clear();
+        m_model->HoldThumbnails(false);
+        Drain();
+        EXPECT_EQ(batches, held ? QStringList({"layer 1", "mask 1", "document 1", "styled 1"}) : QStringList());
+        KTModelTestHooks::SetBatchHook(nullptr);
+        shown[held] = {top(), Role(1, KTDocumentModel::LayerThumbnailRole).value<QImage>(),
+                       m_model->GetDocumentThumbnail(), m_model->GetStyledThumbnail()};
+    }
+    ASSERT_FALSE(shown[1].top.isNull());
+    ASSERT_FALSE(shown[1].document.isNull());
+    EXPECT_NE(shown[1].top, atOrigin) << "the move shows";
+    EXPECT_EQ(shown[1].top, shown[0].top);
+    EXPECT_EQ(shown[1].bottom, shown[0].bottom);
+    EXPECT_EQ(shown[1].document, shown[0].document);
+    EXPECT_EQ(shown[1].styled, shown[0].styled);
+
+    // A job running when the hold begins finishes and shows; what was asked
+    // after it waits for the release.
+    KTHookGate gate(QStringLiteral("layer"));
+    document->LayerDataChangedExternal(1);
+    gate.WaitEntered();
+    m_model->HoldThumbnails(true);
+    document->SetLayerPositions({{1, QPoint(30, 10)}});
+    gate.Open();
+    Drain();
+    EXPECT_EQ(gate.batches, QList<int>({1}));
+    m_model->HoldThumbnails(false);
+    Drain();
+    EXPECT_EQ(gate.batches, QList<int>({1, 1}));
+    const QImage released = top();
+    m_model->UpdateLayerThumbnail(0);
+    Drain();
+    EXPECT_EQ(released, top());
+    EXPECT_NE(released, shown[1].top);
+}
+
+TEST_F(KTDocumentModelTest, AHoldReleasedWhenComposedEndsWithTheCompositionItWaitsFor)
+{
+    Make(1);
+    const QRect reduced(0, 0, 120, 60), full(0, 0, 400, 200);
+    for (const bool fullSize : {false, true}) {
+        SCOPED_TRACE(fullSize ? "full size" : "any");
+        QStringList batches;
+        KTModelTestHooks::SetBatchHook([&batches](const QString& kind, int) { batches << kind; });
+        m_model->HoldThumbnails(true);
+        document->SetLayerPositions({{1, QPoint(fullSize ? 9 : 5, 3)}});
+        m_model->ReleaseThumbnailsWhenComposed(fullSize);
+        Drain();
+        EXPECT_TRUE(batches.isEmpty());
+        m_model->OnCompositionChanged(reduced);
+        Drain();
+        EXPECT_EQ(m_model->AreThumbnailsHeld(), fullSize) << "a reduced pass";
+        if (fullSize) {
+            EXPECT_TRUE(batches.isEmpty());
+            m_model->OnCompositionChanged(full);
+            Drain();
+            EXPECT_FALSE(m_model->AreThumbnailsHeld());
+        }
+        EXPECT_EQ(batches, QStringList({"layer", "mask", "document", "styled"}));
+        KTModelTestHooks::SetBatchHook(nullptr);
+    }
+}
+
 TEST_F(KTDocumentModelTest, InteractiveEditsScheduleNoDocumentThumbnailUntilThePreviewIsAsked)
 {
     Make(1);

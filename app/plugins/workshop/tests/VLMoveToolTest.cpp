@@ -15,6 +15,7 @@
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
 #include "KTMessageBox.h"
+#include "KTModelTestHooks.h"
 #include "KTShortcut.h"
 #include "KToolBoxButton.h"
 #include "KestAppKeyHook.h"
@@ -46,11 +47,18 @@
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QLineEdit>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -489,6 +497,121 @@ TEST_F(MoveToolTest, ALinkedMaskMovesWithItsLayerAndAChosenMaskAlone)
         StackOf(document)->undo();
         EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 10));
         EXPECT_EQ(document->GetMaskRect(1).topLeft(), QPoint(10, 10));
+    }
+}
+
+// ---- thumbnails of a drag -----------------------------------------------------------
+
+namespace {
+
+// Lets the document compose and the pool make what the compositions asked
+// for, posting their results on this thread.
+void SettleMoves(KTDocumentInterface* document)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int quiet = 0, round = 0; quiet < 3 && round < 100000; ++round) {
+        pool->waitForDone();
+        QCoreApplication::processEvents();
+        if (document->IsInBlending() || document->IsStylizing() || pool->activeThreadCount() > 0) {
+            quiet = 0;
+            QThread::msleep(1);
+        } else {
+            ++quiet;
+        }
+    }
+}
+
+// The thumbnails the layers model makes, by kind ("layer" jobs by the layer
+// they picture).
+struct ThumbnailCount
+{
+    ThumbnailCount()
+    {
+        KTModelTestHooks::SetJobHook([this](const QString& kind, const QString& key) {
+            QMutexLocker locker(&mutex);
+            ++jobs[kind == QLatin1String("layer") ? kind + QLatin1Char(' ') + key : kind];
+        });
+    }
+    ~ThumbnailCount() { KTModelTestHooks::SetJobHook(nullptr); }
+    int Take(const QString& kind)
+    {
+        QMutexLocker locker(&mutex);
+        return jobs.take(kind);
+    }
+    QMutex mutex;
+    QMap<QString, int> jobs;
+};
+
+} // namespace
+
+// Every pointer move (or repeat of a held arrow) is let settle, as when the
+// machine keeps up with the pointer: the thumbnails of the moved layer and of
+// the document still wait for the end of the gesture, are made once then,
+// and show what fresh ones made afterwards show.
+TEST_F(MoveToolTest, TheThumbnailsOfADragAreMadeOnceAtItsEndAndShowItsResult)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    KTDocumentModel* model = WindowOf(document)->GetView()->GetModel();
+    QGraphicsScene* scene = SceneOf(document);
+    const QString layer = QStringLiteral("layer ") + document->GetLayerUID(1);
+    constexpr int Steps = 6;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> begin;
+        std::function<void(int)> step;
+        std::function<void()> end;
+        QPoint moved;
+        bool scaled = false;
+    };
+    const Case cases[] = {
+        {"pointer drag", [&] { Mouse(scene, QEvent::GraphicsSceneMousePress, QPointF(20, 20)); },
+         [&](int i) { Mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(20 + 3 * i, 20 + 2 * i)); },
+         [&] { Mouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(20 + 3 * Steps, 20 + 2 * Steps)); },
+         QPoint(10 + 3 * Steps, 10 + 2 * Steps)},
+        {"held arrow", [&] { Key(Qt::Key_Right, true); }, [&](int) { tool->RepeatForTesting(); },
+         [&] { Key(Qt::Key_Right, false); }, QPoint(10 + 3 * Steps + Steps + 1, 10 + 2 * Steps)},
+        // At half size the drag composes reduced copies and the release asks
+        // for the full pass the thumbnails then wait for.
+        {"scaled pointer drag",
+         [&] {
+             WindowOf(document)->GetView()->SetFactor(0.5, QPointF());
+             Mouse(scene, QEvent::GraphicsSceneMousePress, QPointF(45, 30));
+         },
+         [&](int i) { Mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(45 + 3 * i, 30 + 2 * i)); },
+         [&] { Mouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(45 + 3 * Steps, 30 + 2 * Steps)); },
+         QPoint(35 + 3 * Steps, 22 + 2 * Steps), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettleMoves(document);
+        ThumbnailCount count;
+        c.begin();
+        for (int i = 1; i <= Steps; ++i) {
+            c.step(i);
+            SettleMoves(document);
+        }
+        EXPECT_EQ(document->IsDynamicResolutionScalingActive(), c.scaled);
+        EXPECT_EQ(count.Take(layer), 0) << "layer thumbnails during the drag";
+        EXPECT_EQ(count.Take(QStringLiteral("document")), 0) << "document thumbnails during the drag";
+        EXPECT_EQ(count.Take(QStringLiteral("styled")), 0) << "styled thumbnails during the drag";
+        c.end();
+        SettleMoves(document);
+        ASSERT_EQ(document->GetLayerRect(1).topLeft(), c.moved);
+        EXPECT_EQ(count.Take(layer), 1) << "layer thumbnails after the drag";
+        EXPECT_GE(count.Take(QStringLiteral("document")), 1);
+        EXPECT_GE(count.Take(QStringLiteral("styled")), 1);
+
+        const QImage shown = model->item(0)->data(KTDocumentModel::LayerThumbnailRole).value<QImage>();
+        const QImage document0 = model->GetDocumentThumbnail();
+        const QImage styled = model->GetStyledThumbnail();
+        model->UpdateLayerThumbnail(0);
+        model->UpdateDocumentPreview();
+        SettleMoves(document);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, model->item(0)->data(KTDocumentModel::LayerThumbnailRole).value<QImage>());
+        EXPECT_EQ(document0, model->GetDocumentThumbnail());
+        EXPECT_EQ(styled, model->GetStyledThumbnail());
     }
 }
 

@@ -83,6 +83,7 @@ MoveTool::~MoveTool()
     if (m_timer != -10)
         killTimer(m_timer);
     UnlockDocument();
+    ReleaseThumbnails();
     // Content still floating goes back where it came from: nothing is lost.
     for (Lift* lift : m_lifts.values()) {
         DisconnectLift(lift, true);
@@ -333,6 +334,7 @@ void MoveTool::OnViewDetached(VLDocumentView* view)
             adapter->Unlock();
     }
     UnlockDocument();
+    ReleaseThumbnails();
     m_dragInProgress = m_dragActive = m_guideDrag = false;
     m_keyDelta = QPointF();
     ClearMove();
@@ -554,6 +556,26 @@ void MoveTool::StopDynamicScaling()
     document->SetDynamicResolutionScalingHold(true);
 }
 
+// Every move of a drag changes the moved layers, and a thumbnail averages
+// the whole of its layer: made at every move they would cost more than the
+// move itself. The panels keep the thumbnails from before the drag and get
+// the new ones, made once, when it ends.
+void MoveTool::HoldThumbnails()
+{
+    ReleaseThumbnails();
+    if (KTDocumentModel* model = Model()) {
+        model->HoldThumbnails(true);
+        m_heldThumbnails = model;
+    }
+}
+
+void MoveTool::ReleaseThumbnails()
+{
+    if (KTDocumentModel* model = m_heldThumbnails.data())
+        model->HoldThumbnails(false);
+    m_heldThumbnails.clear();
+}
+
 void MoveTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                             const Tablet::TabletProperties&)
 {
@@ -616,6 +638,7 @@ void MoveTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::Mous
     }
     if (VLDocumentView* view = GetDocumentView())
         view->EnableAutoscroll(true);
+    HoldThumbnails();
     StartDynamicScaling();
     m_dragActive = true;
 }
@@ -672,6 +695,7 @@ void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::Mo
     }
     UnlockDocument();
     KTDocumentViewAdapter* adapter = GetCurrentAdapter();
+    bool fullPass = false;
     if (m_dragInProgress && adapter) {
         const bool scaled = m_scaling;
         StopDynamicScaling();
@@ -697,13 +721,24 @@ void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::Mo
             ApplyMove(QPointF());
             if (scaled)
                 document->BlendAll();
+            fullPass = scaled;
         } else {
             ApplyMove(delta);
             CommitMove(delta * m_ratio);
             if (scaled)
                 document->BlendAll();
+            fullPass = scaled;
         }
     }
+    // The release's own changes above are among what the thumbnails show.
+    // After a scaled drag they wait for the full pass asked for above: made
+    // beside it they would take the pool's threads it composes on.
+    KTDocumentModel* held = m_heldThumbnails.data();
+    if (fullPass && held) {
+        held->ReleaseThumbnailsWhenComposed(true);
+        m_heldThumbnails.clear();
+    }
+    ReleaseThumbnails();
     EndTemporaryActivation();
     m_press = QPointF();
     UpdateFrame();
@@ -830,6 +865,7 @@ void MoveTool::OnKeyPressed(int key)
         return;
     }
     SetKeyStep(key);
+    HoldThumbnails();
     ApplyMove(m_keyStep);
     m_timer = startTimer(100, Qt::CoarseTimer);
 }
@@ -881,6 +917,7 @@ void MoveTool::EndNudge()
     } else if (!m_keyDelta.isNull()) {
         CommitMove(m_keyDelta * m_ratio);
     }
+    ReleaseThumbnails();
     m_keyDelta = QPointF();
     ClearMove();
 }

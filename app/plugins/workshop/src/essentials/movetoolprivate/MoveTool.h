@@ -209,6 +209,8 @@ private:
     QPointF SnappedDelta(const QPointF& pointer) const;
     void StartDynamicScaling();
     void StopDynamicScaling();
+    void HoldThumbnails();
+    void ReleaseThumbnails();
     void SetKeyStep(int key);
     void EndNudge();
     Qt::KeyboardModifiers Modifiers() const;
@@ -248,6 +250,8 @@ private:
     bool m_pointerOutside = false;
     bool m_backupRunning = false;
     bool m_scaling = false;
+    // The layers model whose thumbnails wait for the end of the drag.
+    QPointer<KTDocumentModel> m_heldThumbnails;
     QPointF m_press;
     int m_timer = -10;
     QPointF m_keyStep;
