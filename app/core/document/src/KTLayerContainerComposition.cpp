@@ -55,20 +55,6 @@ void TakeMask(const Layer& layer, KTCompositionLayer& record, const QRect* regio
     }
 }
 
-// Whether the two images hold the very same blocks of pixels.
-bool SameBlocks(const VLImageRGBA32& a, const VLImageRGBA32& b)
-{
-    if (a.Size() != b.Size() || a.IsTiled() != b.IsTiled())
-        return false;
-    if (!a.IsTiled())
-        return a.ConstBits() == b.ConstBits();
-    for (int ty = 0; ty < a.TilesDown(); ++ty)
-        for (int tx = 0; tx < a.TilesAcross(); ++tx)
-            if (a.GetTile(tx, ty) != b.GetTile(tx, ty))
-                return false;
-    return true;
-}
-
 // Whether a pass reads the same from the two records. An adjustment's
 // record is made anew for each snapshot, so it never counts as the same.
 bool SameRecord(const KTCompositionLayer& a, const KTCompositionLayer& b)
@@ -77,7 +63,7 @@ bool SameRecord(const KTCompositionLayer& a, const KTCompositionLayer& b)
            a.parent == b.parent && a.clipBase == b.clipBase && a.position == b.position &&
            a.maskPosition == b.maskPosition && a.maskType == b.maskType && a.passThrough == b.passThrough &&
            a.clipBaseGroup == b.clipBaseGroup && a.listed == b.listed && a.adjustment == b.adjustment &&
-           SameBlocks(a.image, b.image) && SameBlocks(a.mask, b.mask);
+           KTSamePixelBlocks(a.image, b.image) && KTSamePixelBlocks(a.mask, b.mask);
 }
 
 bool IsPixelLayer(const KTCompositionLayer& record)

@@ -38,21 +38,6 @@ bool TakeBuffer(const std::shared_ptr<KTPageFileBuffer>& slot, std::size_t bytes
            slot->imageOver.compare_exchange_strong(free, true, std::memory_order_acquire);
 }
 
-// Whether the two images hold the very same blocks of pixels (the one is a
-// copy of the other that neither has written into since).
-bool SamePixels(const VLImageRGBA32& a, const VLImageRGBA32& b)
-{
-    if (a.Size() != b.Size() || a.IsTiled() != b.IsTiled())
-        return false;
-    if (!a.IsTiled())
-        return a.ConstBits() == b.ConstBits();
-    for (int ty = 0; ty < a.TilesDown(); ++ty)
-        for (int tx = 0; tx < a.TilesAcross(); ++tx)
-            if (a.GetTile(tx, ty) != b.GetTile(tx, ty))
-                return false;
-    return true;
-}
-
 // Whether the copy still stands for the layer and shows its pixels and its
 // mask as they are now. The caller holds the layer's read lock.
 bool CopyIsCurrent(const KTLayerEntry& live, const KTLayerEntry& copy, const KTScaledOrigin& origin)
@@ -61,7 +46,7 @@ bool CopyIsCurrent(const KTLayerEntry& live, const KTLayerEntry& copy, const KTS
         origin.uid != live.layer->uid)
         return false;
     if (const VLImageRGBA32* content = live.Content())
-        if (!SamePixels(*content, origin.image))
+        if (!KTSamePixelBlocks(*content, origin.image))
             return false;
     KTAdjustmentLayer* adjustment = live.AsAdjustment();
     if (adjustment && adjustment->adjustment != copy.AsAdjustment()->adjustment)
@@ -73,10 +58,10 @@ bool CopyIsCurrent(const KTLayerEntry& live, const KTLayerEntry& copy, const KTS
         return false;
     if (adjustment) {
         QReadLocker own(adjustment->GetAdjustmentLock());
-        return SamePixels(adjustment->maskImage, origin.mask);
+        return KTSamePixelBlocks(adjustment->maskImage, origin.mask);
     }
     bool same = false;
-    VisitLayer(live, [&](auto& layer) { same = SamePixels(layer.maskImage, origin.mask); });
+    VisitLayer(live, [&](auto& layer) { same = KTSamePixelBlocks(layer.maskImage, origin.mask); });
     return same;
 }
 
@@ -320,4 +305,17 @@ void KTLayerContainer::RebuildLayerScaledCaches(bool force, float factor)
     }
     scalingBuiltFactor = factor;
     scalingHold = force;
+}
+
+bool KTSamePixelBlocks(const VLImageRGBA32& a, const VLImageRGBA32& b)
+{
+    if (a.Size() != b.Size() || a.IsTiled() != b.IsTiled())
+        return false;
+    if (!a.IsTiled())
+        return a.ConstBits() == b.ConstBits();
+    for (int ty = 0; ty < a.TilesDown(); ++ty)
+        for (int tx = 0; tx < a.TilesAcross(); ++tx)
+            if (a.GetTile(tx, ty) != b.GetTile(tx, ty))
+                return false;
+    return true;
 }

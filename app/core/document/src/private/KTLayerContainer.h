@@ -36,6 +36,10 @@
 #include <utility>
 #include <vector>
 
+// Whether the two images hold the very same blocks of pixels (the one is a
+// copy of the other that neither has written into since).
+bool KTSamePixelBlocks(const VLImageRGBA32& a, const VLImageRGBA32& b);
+
 // What a reduced copy was made from: the layer, and the pixels it reduced,
 // shared with the layer. A write into the layer's pixels copies every tile
 // it touches while the tile is shared, so pixels of the layer other than
