@@ -51,6 +51,9 @@ public:
     void SetTransferEnabled(bool enabled);
     // The union of the areas the dabs of this stroke changed (canvas pixels).
     QRect GetChangedRect() const;
+    // Called once the stroke's pixels are recorded: what the function kept
+    // for that stroke alone may go.
+    virtual void StrokeRecorded() {}
 
     KTDocumentInterface* GetDocument() const { return m_document; }
     int GetLayerIndex() const { return m_layerIndex; }

@@ -9,11 +9,12 @@
 // The correction is pixel by pixel and the pixels read stay what the layer
 // held when the stroke began, so each pixel is corrected once a stroke:
 // the corrected pixels are kept in blocks of the layer's grid from the
-// first dab that reads them until the next stroke begins, and the many
+// first dab that reads them until the stroke is recorded, and the many
 // dabs that cross them copy them from there.
 
 #include "VLBlurPaintFunction.h"
 
+#include <cstddef>
 #include <memory>
 
 class VLDodgePaintFunction : public VLSourceDabPaintFunction
@@ -28,6 +29,10 @@ public:
     // 0 shadows, 1 midtones, 2 highlights (anything else counts as 2).
     void SetRange(int range);
     int GetRange() const { return m_range; }
+    // The corrected pixels of the stroke go.
+    void StrokeRecorded() override;
+    // The bytes of corrected pixels kept now.
+    std::size_t KeptBytes() const;
 
 protected:
     int Reach() const override { return 0; }

@@ -601,6 +601,9 @@ TEST_F(RetouchToolTest, DodgeAndBurnStrokeOverAnEarlierOneCorrectsItsResult)
         bar->SetExposure(80);
         const QList<QPointF> path = {QPointF(5, 30), QPointF(128, 30), QPointF(250, 30)};
         ASSERT_TRUE(Stroke(path));
+        // The corrected pixels a stroke keeps go once it is recorded.
+        ASSERT_TRUE(tool->GetDodgePaintFunction());
+        EXPECT_EQ(tool->GetDodgePaintFunction()->KeptBytes(), 0u);
         std::vector<int> first;
         for (int x = 40; x < 216; ++x)
             first.push_back(Channel(Pixel(x, 30), 8));

@@ -1171,6 +1171,8 @@ void VLBrushToolGeneral::OnPaintComplete()
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("The stroke could not be recorded: %1").arg(QString::fromLocal8Bit(error.what())));
     }
+    if (VLBrushPaintFunction* function = d->function)
+        function->StrokeRecorded();
     // The technical layer goes once its pixels are recorded.
     if (KTDocumentInterface* document = d->document; document && d->layer >= 1) {
         if (d->mask)

@@ -16,7 +16,8 @@
 // right and bottom edges cut to it); a block is made whole by the first dab
 // that reads any of its pixels. The changed areas merged while the stroke
 // goes on leave the layer's own pixels as they were, so the blocks stay
-// good until the next stroke begins, which lets them go.
+// good to the stroke's end; they go once the stroke is recorded (and at
+// the start of the next, for strokes that end otherwise).
 struct VLDodgePaintFunction::Kept
 {
     static constexpr int Side = 128;
@@ -100,6 +101,27 @@ void VLDodgePaintFunction::StrokeBegins()
 {
     if (!m_kept)
         m_kept = std::make_unique<Kept>();
+    QMutexLocker guard(&m_kept->lock);
+    m_kept->Clear();
+}
+
+std::size_t VLDodgePaintFunction::KeptBytes() const
+{
+    if (!m_kept)
+        return 0;
+    QMutexLocker guard(&m_kept->lock);
+    std::size_t bytes = 0;
+    for (const std::vector<quint32>& block : m_kept->blocks)
+        bytes += block.capacity() * sizeof(quint32);
+    return bytes;
+}
+
+void VLDodgePaintFunction::StrokeRecorded()
+{
+    // Up to four bytes for every pixel the stroke crossed: not held while
+    // no stroke needs them.
+    if (!m_kept)
+        return;
     QMutexLocker guard(&m_kept->lock);
     m_kept->Clear();
 }
