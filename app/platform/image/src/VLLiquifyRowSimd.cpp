@@ -25,7 +25,8 @@ namespace VLLiquifyRowKernels {
 namespace {
 
 // Bilinear sample of the field at (x, y), clamped to the image.
-inline void SampleField(const qint32* field, int bits, int width, int height, double x, double y, double& ox,
+// unit: 2^-bits, the field's unit in pixels.
+inline void SampleField(const qint32* field, double unit, int width, int height, double x, double y, double& ox,
                         double& oy)
 {
     x = std::clamp(x, 0.0, double(width - 1));
@@ -41,7 +42,6 @@ inline void SampleField(const qint32* field, int bits, int width, int height, do
     };
     const qint32 *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
     // Each offset in pixels first (exact: a power of two).
-    const double unit = std::ldexp(1.0, -bits);
     const auto px = [unit](qint32 v) { return double(v) * unit; };
     ox = (px(a[0]) * (1 - fx) + px(b[0]) * fx) * (1 - fy) + (px(c[0]) * (1 - fx) + px(d[0]) * fx) * fy;
     oy = (px(a[1]) * (1 - fx) + px(b[1]) * fx) * (1 - fy) + (px(c[1]) * (1 - fx) + px(d[1]) * fx) * fy;
@@ -88,10 +88,10 @@ inline qint32 ToField(double v, double scale)
 inline void PlainPixels(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y,
                         int n, const double* mx, const double* my, qint32* next, quint32* out)
 {
-    const double scale = std::ldexp(1.0, bits);
+    const double scale = std::ldexp(1.0, bits), unit = std::ldexp(1.0, -bits);
     for (int i = 0; i < n; ++i, ++x) {
         double ox, oy;
-        SampleField(field, bits, width, height, x + mx[i], y + my[i], ox, oy);
+        SampleField(field, unit, width, height, x + mx[i], y + my[i], ox, oy);
         const double nx = std::clamp(mx[i] + ox, -double(x), double(width - 1 - x));
         const double ny = std::clamp(my[i] + oy, -double(y), double(height - 1 - y));
         // Stored rounded; this pass samples the pixels at the offsets
