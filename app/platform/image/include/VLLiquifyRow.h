@@ -2,22 +2,31 @@
 
 #include <QtGlobal>
 
-// One row's piece of a liquify step. The field holds two doubles a pixel
-// (the offset to the pixel's source, x then y) over a width x height image;
-// pixels are the unwarped straight pixels of the same size. For the n
-// pixels from (x, y) along the row, each moved by its step offset
-// (mx[i], my[i]): the field's bilinear sample at the moved place is added to
-// the step, clamped so the source stays in the image, and stored in
-// next[2i], next[2i + 1]; out[i] takes the pixels' bilinear sample at the
-// new source (weights in 1/256, rounded once).
+// The field's fixed point for a width x height image: an offset (x or y)
+// is a 32-bit integer in units of 2^-bits pixels, bits as many as keep the
+// largest offset a source inside the image can have (the larger side less
+// one pixel) within 32 bits, at most 24: 18 up to 8192 pixels, 16 up to
+// 32768.
+int VLLiquifyFieldBits(int width, int height);
+
+// One row's piece of a liquify step. The field holds two 32-bit integers a
+// pixel (the offset to the pixel's source, x then y, in units of 2^-bits
+// pixels) over a width x height image; pixels are the unwarped straight
+// pixels of the same size. For the n pixels from (x, y) along the row, each
+// moved by its step offset (mx[i], my[i]): the field's bilinear sample at
+// the moved place is added to the step, clamped so the source stays in the
+// image, and stored rounded to the nearest unit (ties to even) in next[2i],
+// next[2i + 1]; out[i] takes the pixels' bilinear sample at the new source
+// before that rounding (weights in 1/256, rounded once). The sums are in
+// doubles, each offset of the field in pixels first.
 //
 // VLLiquifyRow runs the vector build this processor has (or the one
 // VL_SIMD_TARGET names; "plain" the plain loop): the plain loop's
 // operations in its order in doubles, no fused multiply-adds, the same bits.
-void VLLiquifyRow(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
-                  const double* mx, const double* my, double* next, quint32* out);
-void VLLiquifyRowPlain(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
-                       const double* mx, const double* my, double* next, quint32* out);
+void VLLiquifyRow(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y, int n,
+                  const double* mx, const double* my, qint32* next, quint32* out);
+void VLLiquifyRowPlain(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y,
+                       int n, const double* mx, const double* my, qint32* next, quint32* out);
 
 // One dab of a liquify step, for rows whose step offsets the kernel works
 // out itself. A pixel (x, y) of the dab's disc lies at dx = x - cx,
@@ -44,14 +53,15 @@ struct VLLiquifyDab
     int mode = 0;
     const double* falloff = nullptr;
     int entries = 0;
+    int bits = 0; // the field's fixed point (VLLiquifyFieldBits)
 };
 
 // VLLiquifyRow for the n pixels from (x, y) of the dab's disc, their steps
 // from the dab.
-void VLLiquifyDabRow(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height,
-                     int x, int y, int n, double* next, quint32* out);
-void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height,
-                          int x, int y, int n, double* next, quint32* out);
+void VLLiquifyDabRow(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width, int height,
+                     int x, int y, int n, qint32* next, quint32* out);
+void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width, int height,
+                          int x, int y, int n, qint32* next, quint32* out);
 
 // Asks the processor to bring in the field where VLLiquifyDabRow of the
 // same n pixels from (x, y) will sample it, a line at a time, so that a
@@ -59,9 +69,9 @@ void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const double* field, const qu
 // while it works on this one (the places follow from the dab alone; the
 // field's lines lie apart and no hardware prefetcher foresees them).
 // Changes nothing.
-void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const double* field, int width, int height, int x, int y, int n);
+void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const qint32* field, int width, int height, int x, int y, int n);
 // The same for the pixels at about the sources the row will sample (the
 // field read at the nearest pixel, not weighed): for a row whose field is
 // already in.
-void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
+void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width,
                                 int height, int x, int y, int n);

@@ -1,5 +1,6 @@
 // The vector builds of a liquify row (VLLiquifyRow): one pixel a lane, the
-// plain loop's operations in its order in doubles (no contraction into
+// field's fixed point widened, the plain loop's operations in its order in
+// doubles, the new offsets rounded to fixed point as it does (no contraction into
 // fused multiply-adds; the clamps as std::clamp's comparisons, so even the
 // zeros' signs agree), the pixel weights in 32-bit lanes a channel at a
 // time; compiled once per instruction set by Highway from this one source,
@@ -24,7 +25,9 @@ namespace VLLiquifyRowKernels {
 namespace {
 
 // Bilinear sample of the field at (x, y), clamped to the image.
-inline void SampleField(const double* field, int width, int height, double x, double y, double& ox, double& oy)
+// unit: 2^-bits, the field's unit in pixels.
+inline void SampleField(const qint32* field, double unit, int width, int height, double x, double y, double& ox,
+                        double& oy)
 {
     x = std::clamp(x, 0.0, double(width - 1));
     y = std::clamp(y, 0.0, double(height - 1));
@@ -37,9 +40,11 @@ inline void SampleField(const double* field, int width, int height, double x, do
     const auto at = [&](int px, int py) {
         return field + 2 * (std::size_t(py) * std::size_t(width) + std::size_t(px));
     };
-    const double *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
-    ox = (a[0] * (1 - fx) + b[0] * fx) * (1 - fy) + (c[0] * (1 - fx) + d[0] * fx) * fy;
-    oy = (a[1] * (1 - fx) + b[1] * fx) * (1 - fy) + (c[1] * (1 - fx) + d[1] * fx) * fy;
+    const qint32 *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+    // Each offset in pixels first (exact: a power of two).
+    const auto px = [unit](qint32 v) { return double(v) * unit; };
+    ox = (px(a[0]) * (1 - fx) + px(b[0]) * fx) * (1 - fy) + (px(c[0]) * (1 - fx) + px(d[0]) * fx) * fy;
+    oy = (px(a[1]) * (1 - fx) + px(b[1]) * fx) * (1 - fy) + (px(c[1]) * (1 - fx) + px(d[1]) * fx) * fy;
 }
 
 // Bilinear sample of the pixels (straight channels), in fixed point:
@@ -74,16 +79,25 @@ inline quint32 SamplePixels(const quint32* pixels, int width, int height, double
     return quint32(low) | quint32(low >> 32) << 8 | quint32(high) << 16 | quint32(high >> 32) << 24;
 }
 
-inline void PlainPixels(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
-                        const double* mx, const double* my, double* next, quint32* out)
+// An offset in pixels to the field's fixed point, to nearest (ties to even).
+inline qint32 ToField(double v, double scale)
 {
+    return qint32(std::nearbyint(v * scale));
+}
+
+inline void PlainPixels(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y,
+                        int n, const double* mx, const double* my, qint32* next, quint32* out)
+{
+    const double scale = std::ldexp(1.0, bits), unit = std::ldexp(1.0, -bits);
     for (int i = 0; i < n; ++i, ++x) {
         double ox, oy;
-        SampleField(field, width, height, x + mx[i], y + my[i], ox, oy);
+        SampleField(field, unit, width, height, x + mx[i], y + my[i], ox, oy);
         const double nx = std::clamp(mx[i] + ox, -double(x), double(width - 1 - x));
         const double ny = std::clamp(my[i] + oy, -double(y), double(height - 1 - y));
-        next[2 * i] = nx;
-        next[2 * i + 1] = ny;
+        // Stored rounded; this pass samples the pixels at the offsets
+        // before the rounding.
+        next[2 * i] = ToField(nx, scale);
+        next[2 * i + 1] = ToField(ny, scale);
         out[i] = SamplePixels(pixels, width, height, x + nx, y + ny);
     }
 }
@@ -140,13 +154,13 @@ inline void Prefetch(const void* p)
 #endif
 }
 
-inline void PlainDabPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
-                           int height, int x, int y, int n, double* next, quint32* out)
+inline void PlainDabPixels(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width,
+                           int height, int x, int y, int n, qint32* next, quint32* out)
 {
     for (int i = 0; i < n; ++i) {
         double mx, my;
         DabStep(dab, width, height, x + i, y, mx, my);
-        PlainPixels(field, pixels, width, height, x + i, y, 1, &mx, &my, next + 2 * i, out + i);
+        PlainPixels(field, dab.bits, pixels, width, height, x + i, y, 1, &mx, &my, next + 2 * i, out + i);
     }
 }
 
@@ -168,6 +182,7 @@ using LqD = hn::ScalableTag<double>;
 using LqDL = hn::RebindToSigned<LqD>;  // int64 lanes, the field's indices
 using LqDI = hn::Rebind<int32_t, LqD>; // int32 lanes, one a pixel
 using LqDU = hn::Rebind<uint32_t, LqD>;
+using LqDW = hn::RebindToUnsigned<LqD>; // 64-bit words, a pixel's offset
 using LqV = hn::Vec<LqD>;
 
 // std::clamp(v, lo, hi): lo where v < lo, else hi where hi < v, else v.
@@ -185,13 +200,14 @@ HWY_INLINE hn::Vec<LqDU> Channel(hn::Vec<LqDU> p, int shift)
 // the step offsets of the vector from pixel i (at columns vx), tail(i)
 // does the pixels from i on that fill no vector.
 template <class Steps, class Tail>
-HWY_INLINE void RowWith(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
-                        double* next, quint32* out, const Steps& steps, const Tail& tail)
+HWY_INLINE void RowWith(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y,
+                        int n, qint32* next, quint32* out, const Steps& steps, const Tail& tail)
 {
     const LqD dd;
     const LqDL dl;
     const LqDI di;
     const LqDU du;
+    const LqDW dw;
     const int lanes = int(hn::Lanes(dd));
     const LqV zero = hn::Zero(dd), one = hn::Set(dd, 1.0);
     const LqV lastX = hn::Set(dd, double(width - 1)), lastY = hn::Set(dd, double(height - 1));
@@ -201,6 +217,7 @@ HWY_INLINE void RowWith(const double* field, const quint32* pixels, int width, i
     const LqV loY = hn::Set(dd, -double(y)), hiY = hn::Set(dd, double(height - 1 - y));
     const LqV scale = hn::Set(dd, 256.0), half = hn::Set(dd, 0.5);
     const auto full = hn::Set(du, 256u), round = hn::Set(du, 0x8000u);
+    const LqV unit = hn::Set(dd, std::ldexp(1.0, -bits)), fieldScale = hn::Set(dd, std::ldexp(1.0, bits));
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const LqV vx = hn::Add(hn::Iota(dd, 0.0), hn::Set(dd, double(x + i))); // exact integers
@@ -217,23 +234,36 @@ HWY_INLINE void RowWith(const double* field, const quint32* pixels, int width, i
         const LqV fy = hn::Sub(sy, hn::PromoteTo(dd, y0));
         const LqV gx = hn::Sub(one, fx), gy = hn::Sub(one, fy);
         const auto r0 = hn::Mul(y0, widthi), r1 = hn::Mul(y1, widthi);
-        const auto ia = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r0, x0)));
-        const auto ib = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r0, x1)));
-        const auto ic = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r1, x0)));
-        const auto id = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r1, x1)));
-        const double* fieldY = field + 1;
-        const LqV ox = hn::Add(
-            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, field, ia), gx), hn::Mul(hn::GatherIndex(dd, field, ib), fx)),
-                    gy),
-            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, field, ic), gx), hn::Mul(hn::GatherIndex(dd, field, id), fx)),
-                    fy));
-        const LqV oy = hn::Add(
-            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, fieldY, ia), gx), hn::Mul(hn::GatherIndex(dd, fieldY, ib), fx)), gy),
-            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, fieldY, ic), gx), hn::Mul(hn::GatherIndex(dd, fieldY, id), fx)), fy));
-        // The new offsets, the source kept in the image.
+        // A pixel's offset is one 64-bit word, x in its low half (the
+        // vectors are built for x86 alone, which is little-endian).
+        const auto ia = hn::PromoteTo(dl, hn::Add(r0, x0));
+        const auto ib = hn::PromoteTo(dl, hn::Add(r0, x1));
+        const auto ic = hn::PromoteTo(dl, hn::Add(r1, x0));
+        const auto id = hn::PromoteTo(dl, hn::Add(r1, x1));
+        const uint64_t* words = reinterpret_cast<const uint64_t*>(field);
+        const auto wa = hn::GatherIndex(dw, words, ia), wb = hn::GatherIndex(dw, words, ib);
+        const auto wc = hn::GatherIndex(dw, words, ic), wd = hn::GatherIndex(dw, words, id);
+        const auto lowOf = [&](hn::Vec<LqDW> w) {
+            return hn::Mul(hn::PromoteTo(dd, hn::BitCast(di, hn::TruncateTo(du, w))), unit);
+        };
+        const auto highOf = [&](hn::Vec<LqDW> w) {
+            return hn::Mul(hn::PromoteTo(dd, hn::BitCast(di, hn::TruncateTo(du, hn::ShiftRight<32>(w)))), unit);
+        };
+        const LqV ox =
+            hn::Add(hn::Mul(hn::Add(hn::Mul(lowOf(wa), gx), hn::Mul(lowOf(wb), fx)), gy),
+                    hn::Mul(hn::Add(hn::Mul(lowOf(wc), gx), hn::Mul(lowOf(wd), fx)), fy));
+        const LqV oy =
+            hn::Add(hn::Mul(hn::Add(hn::Mul(highOf(wa), gx), hn::Mul(highOf(wb), fx)), gy),
+                    hn::Mul(hn::Add(hn::Mul(highOf(wc), gx), hn::Mul(highOf(wd), fx)), fy));
+        // The new offsets, the source kept in the image, stored rounded to
+        // the field's fixed point (the pixels below take them unrounded).
         const LqV nx = Clamp(hn::Add(stepX, ox), hn::Neg(vx), hn::Sub(lastX, vx));
         const LqV ny = Clamp(hn::Add(stepY, oy), loY, hiY);
-        hn::StoreInterleaved2(nx, ny, dd, next + 2 * i);
+        const auto fixedX = hn::DemoteTo(di, hn::Round(hn::Mul(nx, fieldScale)));
+        const auto fixedY = hn::DemoteTo(di, hn::Round(hn::Mul(ny, fieldScale)));
+        const auto bitsX = hn::PromoteTo(dw, hn::BitCast(du, fixedX));
+        const auto bitsY = hn::PromoteTo(dw, hn::BitCast(du, fixedY));
+        hn::StoreU(hn::Or(bitsX, hn::ShiftLeft<32>(bitsY)), dw, reinterpret_cast<uint64_t*>(next) + i);
         // The pixels at the new source (within the image, where the floor
         // is the plain loop's truncation).
         const LqV px = hn::Add(vx, nx), py = hn::Add(vy, ny);
@@ -264,23 +294,25 @@ HWY_INLINE void RowWith(const double* field, const quint32* pixels, int width, i
     tail(i);
 }
 
-void Row(const double* field, const quint32* pixels, int width, int height, int x, int y, int n, const double* mx,
-         const double* my, double* next, quint32* out)
+void Row(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y, int n,
+         const double* mx, const double* my, qint32* next, quint32* out)
 {
     const LqD dd;
     RowWith(
-        field, pixels, width, height, x, y, n, next, out,
+        field, bits, pixels, width, height, x, y, n, next, out,
         [&](int i, LqV, LqV& stepX, LqV& stepY) {
             stepX = hn::LoadU(dd, mx + i);
             stepY = hn::LoadU(dd, my + i);
         },
-        [&](int i) { PlainPixels(field, pixels, width, height, x + i, y, n - i, mx + i, my + i, next + 2 * i, out + i); });
+        [&](int i) {
+            PlainPixels(field, bits, pixels, width, height, x + i, y, n - i, mx + i, my + i, next + 2 * i, out + i);
+        });
 }
 
 // The steps of DabStep, a vector at a time, each operation in its order.
 template <int Mode>
-void DabRowOf(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height, int x,
-              int y, int n, double* next, quint32* out)
+void DabRowOf(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width, int height, int x,
+              int y, int n, qint32* next, quint32* out)
 {
     const LqD dd;
     const LqDL dl;
@@ -301,7 +333,7 @@ void DabRowOf(const VLLiquifyDab& dab, const double* field, const quint32* pixel
     const bool nearEdge = dab.edge > 0.0 && n > 0 &&
                           std::min({double(x), double(y), double(width - x - n), double(height - 1 - y)}) < dab.edge;
     RowWith(
-        field, pixels, width, height, x, y, n, next, out,
+        field, dab.bits, pixels, width, height, x, y, n, next, out,
         [&](int, LqV vx, LqV& mx, LqV& my) {
             const LqV dx = hn::Sub(vx, cx);
             const LqV e = hn::Div(hn::Mul(hn::Add(hn::Mul(dx, dx), dy2), entries), r2);
@@ -335,8 +367,8 @@ void DabRowOf(const VLLiquifyDab& dab, const double* field, const quint32* pixel
         [&](int i) { PlainDabPixels(dab, field, pixels, width, height, x + i, y, n - i, next + 2 * i, out + i); });
 }
 
-void DabRow(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height, int x, int y,
-            int n, double* next, quint32* out)
+void DabRow(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width, int height, int x, int y,
+            int n, qint32* next, quint32* out)
 {
     switch (dab.mode) {
     case 0:
@@ -370,8 +402,8 @@ HWY_AFTER_NAMESPACE();
 namespace VLLiquifyRowKernels {
 namespace {
 
-using RowRoutine = void (*)(const double*, const quint32*, int, int, int, int, int, const double*, const double*,
-                            double*, quint32*);
+using RowRoutine = void (*)(const qint32*, int, const quint32*, int, int, int, int, int, const double*,
+                            const double*, qint32*, quint32*);
 
 // The build this processor runs, chosen once, as for the composition loops.
 RowRoutine Chosen()
@@ -380,7 +412,7 @@ RowRoutine Chosen()
     return routine;
 }
 
-using DabRowRoutine = void (*)(const VLLiquifyDab&, const double*, const quint32*, int, int, int, int, int, double*,
+using DabRowRoutine = void (*)(const VLLiquifyDab&, const qint32*, const quint32*, int, int, int, int, int, qint32*,
                                quint32*);
 
 DabRowRoutine ChosenDab()
@@ -392,29 +424,37 @@ DabRowRoutine ChosenDab()
 } // namespace
 } // namespace VLLiquifyRowKernels
 
-void VLLiquifyRowPlain(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
-                       const double* mx, const double* my, double* next, quint32* out)
+int VLLiquifyFieldBits(int width, int height)
 {
-    VLLiquifyRowKernels::PlainPixels(field, pixels, width, height, x, y, n, mx, my, next, out);
+    int bits = 0;
+    while (bits < 31 && (qint64(1) << bits) < qint64(std::max({width, height, 1})))
+        ++bits;
+    return std::min(31 - bits, 24);
 }
 
-void VLLiquifyRow(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
-                  const double* mx, const double* my, double* next, quint32* out)
+void VLLiquifyRowPlain(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y,
+                       int n, const double* mx, const double* my, qint32* next, quint32* out)
+{
+    VLLiquifyRowKernels::PlainPixels(field, bits, pixels, width, height, x, y, n, mx, my, next, out);
+}
+
+void VLLiquifyRow(const qint32* field, int bits, const quint32* pixels, int width, int height, int x, int y, int n,
+                  const double* mx, const double* my, qint32* next, quint32* out)
 {
     if (const VLLiquifyRowKernels::RowRoutine routine = VLLiquifyRowKernels::Chosen())
-        routine(field, pixels, width, height, x, y, n, mx, my, next, out);
+        routine(field, bits, pixels, width, height, x, y, n, mx, my, next, out);
     else
-        VLLiquifyRowKernels::PlainPixels(field, pixels, width, height, x, y, n, mx, my, next, out);
+        VLLiquifyRowKernels::PlainPixels(field, bits, pixels, width, height, x, y, n, mx, my, next, out);
 }
 
-void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height,
-                          int x, int y, int n, double* next, quint32* out)
+void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width, int height,
+                          int x, int y, int n, qint32* next, quint32* out)
 {
     VLLiquifyRowKernels::PlainDabPixels(dab, field, pixels, width, height, x, y, n, next, out);
 }
 
-void VLLiquifyDabRow(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height, int x,
-                     int y, int n, double* next, quint32* out)
+void VLLiquifyDabRow(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width, int height, int x,
+                     int y, int n, qint32* next, quint32* out)
 {
     if (const VLLiquifyRowKernels::DabRowRoutine routine = VLLiquifyRowKernels::ChosenDab())
         routine(dab, field, pixels, width, height, x, y, n, next, out);
@@ -422,7 +462,7 @@ void VLLiquifyDabRow(const VLLiquifyDab& dab, const double* field, const quint32
         VLLiquifyRowKernels::PlainDabPixels(dab, field, pixels, width, height, x, y, n, next, out);
 }
 
-void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const double* field, int width, int height, int x, int y, int n)
+void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const qint32* field, int width, int height, int x, int y, int n)
 {
     // Four offsets a line: every fourth pixel, and the last, its two rows.
     for (int i = 0; i < n; i = i + 4 < n || i == n - 1 ? i + 4 : n - 1) {
@@ -432,24 +472,25 @@ void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const double* field, int widt
         const double sy = std::clamp(y + my, 0.0, double(height - 1));
         const int x0 = int(sx), y0 = int(sy);
         const int y1 = std::min(y0 + 1, height - 1);
-        const double* a = field + 2 * (std::size_t(y0) * std::size_t(width) + std::size_t(x0));
-        const double* c = field + 2 * (std::size_t(y1) * std::size_t(width) + std::size_t(x0));
+        const qint32* a = field + 2 * (std::size_t(y0) * std::size_t(width) + std::size_t(x0));
+        const qint32* c = field + 2 * (std::size_t(y1) * std::size_t(width) + std::size_t(x0));
         VLLiquifyRowKernels::Prefetch(a);
         VLLiquifyRowKernels::Prefetch(c);
     }
 }
 
-void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
+void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const qint32* field, const quint32* pixels, int width,
                                 int height, int x, int y, int n)
 {
+    const double unit = std::ldexp(1.0, -dab.bits);
     for (int i = 0; i < n; i = i + 4 < n || i == n - 1 ? i + 4 : n - 1) {
         double mx, my;
         VLLiquifyRowKernels::DabStep(dab, width, height, x + i, y, mx, my);
         const int fx = int(std::clamp(x + i + mx + 0.5, 0.0, double(width - 1)));
         const int fy = int(std::clamp(y + my + 0.5, 0.0, double(height - 1)));
-        const double* o = field + 2 * (std::size_t(fy) * std::size_t(width) + std::size_t(fx));
-        const int px = int(std::clamp(x + i + mx + o[0], 0.0, double(width - 1)));
-        const int py = int(std::clamp(y + my + o[1], 0.0, double(height - 1)));
+        const qint32* o = field + 2 * (std::size_t(fy) * std::size_t(width) + std::size_t(fx));
+        const int px = int(std::clamp(x + i + mx + o[0] * unit, 0.0, double(width - 1)));
+        const int py = int(std::clamp(y + my + o[1] * unit, 0.0, double(height - 1)));
         const quint32* row0 = pixels + std::size_t(py) * std::size_t(width) + std::size_t(px);
         VLLiquifyRowKernels::Prefetch(row0);
         VLLiquifyRowKernels::Prefetch(py + 1 < height ? row0 + width : row0);

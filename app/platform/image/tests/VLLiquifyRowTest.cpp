@@ -16,7 +16,7 @@ namespace {
 // A table of cases: rows at the image's first and last rows and columns
 // and inside it, steps small and large (the field's place and the source
 // clamped at every edge), fields even and uneven, lengths that end inside
-// a vector.
+// a vector, the field's fixed point from coarse to fine.
 TEST(VLLiquifyRowTest, TheChosenBuildGivesThePlainLoopsBits)
 {
     struct Case
@@ -43,10 +43,11 @@ TEST(VLLiquifyRowTest, TheChosenBuildGivesThePlainLoopsBits)
     };
     for (const Case& c : cases) {
         const std::size_t size = std::size_t(c.width) * std::size_t(c.height);
-        std::vector<double> field(2 * size);
+        const int bits = std::min(8 + 2 * int(&c - cases), VLLiquifyFieldBits(c.width, c.height));
+        std::vector<qint32> field(2 * size);
         std::vector<quint32> pixels(size);
-        for (double& v : field)
-            v = value(c.spread);
+        for (qint32& v : field)
+            v = qint32(std::lround(std::ldexp(value(c.spread), bits)));
         for (quint32& p : pixels) {
             const quint32 r = next();
             p = (r & 7) == 0 ? 0u : (r & 7) == 1 ? 0xFFFFFFFFu : next();
@@ -56,16 +57,16 @@ TEST(VLLiquifyRowTest, TheChosenBuildGivesThePlainLoopsBits)
             mx[i] = value(c.reach);
             my[i] = value(c.reach);
         }
-        std::vector<double> chosenNext(2 * mx.size(), -1.0), plainNext(chosenNext);
+        std::vector<qint32> chosenNext(2 * mx.size(), -1), plainNext(chosenNext);
         std::vector<quint32> chosenOut(mx.size(), 1u), plainOut(chosenOut);
-        VLLiquifyRow(field.data(), pixels.data(), c.width, c.height, c.x, c.y, c.n, mx.data(), my.data(),
+        VLLiquifyRow(field.data(), bits, pixels.data(), c.width, c.height, c.x, c.y, c.n, mx.data(), my.data(),
                      chosenNext.data(), chosenOut.data());
-        VLLiquifyRowPlain(field.data(), pixels.data(), c.width, c.height, c.x, c.y, c.n, mx.data(), my.data(),
+        VLLiquifyRowPlain(field.data(), bits, pixels.data(), c.width, c.height, c.x, c.y, c.n, mx.data(), my.data(),
                           plainNext.data(), plainOut.data());
         for (std::size_t i = 0; i < mx.size(); ++i) {
             const auto where = ::testing::Message() << "pixel " << i << " of " << c.n << " at " << c.x << ", " << c.y
                                                     << " in " << c.width << " x " << c.height;
-            ASSERT_EQ(std::memcmp(&chosenNext[2 * i], &plainNext[2 * i], 2 * sizeof(double)), 0)
+            ASSERT_EQ(std::memcmp(&chosenNext[2 * i], &plainNext[2 * i], 2 * sizeof(qint32)), 0)
                 << where << ": " << chosenNext[2 * i] << ", " << chosenNext[2 * i + 1] << " against "
                 << plainNext[2 * i] << ", " << plainNext[2 * i + 1];
             ASSERT_EQ(chosenOut[i], plainOut[i]) << where;
@@ -98,12 +99,15 @@ TEST(VLLiquifyRowTest, ADabsRowsGiveThePlainStepsAndRowsBits)
         falloff[std::size_t(i)] = std::pow((std::cos(3.14159265358979323846 * std::sqrt(i * 0.0008)) + 1.0) / 2.0, 0.7);
     quint32 seed = 11u;
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    std::vector<double> field(2 * size);
+    const int bits = VLLiquifyFieldBits(width, height);
+    const auto fixed = [bits](double v) { return qint32(std::lround(std::ldexp(v, bits))); };
+    std::vector<qint32> field(2 * size);
     std::vector<quint32> pixels(size);
     for (std::size_t i = 0; i < size; ++i) {
         const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
-        field[2 * i] = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(width - 1 - x));
-        field[2 * i + 1] = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(height - 1 - y));
+        field[2 * i] = fixed(std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(width - 1 - x)));
+        field[2 * i + 1] =
+            fixed(std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(height - 1 - y)));
         pixels[i] = next();
     }
     for (const Case& c : cases) {
@@ -118,6 +122,7 @@ TEST(VLLiquifyRowTest, ADabsRowsGiveThePlainStepsAndRowsBits)
         dab.mode = c.mode;
         dab.falloff = falloff.data();
         dab.entries = 1250;
+        dab.bits = bits;
         const double s = c.strength;
         for (int y = 0; y < height; ++y) {
             const double dy = y - c.cy;
@@ -149,21 +154,21 @@ TEST(VLLiquifyRowTest, ADabsRowsGiveThePlainStepsAndRowsBits)
             const int n = int(mx.size());
             if (n == 0)
                 continue;
-            std::vector<double> dabNext(2 * mx.size(), -1.0), plainNext(dabNext);
+            std::vector<qint32> dabNext(2 * mx.size(), -1), plainNext(dabNext);
             std::vector<quint32> dabOut(mx.size(), 1u), plainOut(dabOut);
             VLLiquifyDabRow(dab, field.data(), pixels.data(), width, height, from, y, n, dabNext.data(), dabOut.data());
-            VLLiquifyRowPlain(field.data(), pixels.data(), width, height, from, y, n, mx.data(), my.data(),
+            VLLiquifyRowPlain(field.data(), bits, pixels.data(), width, height, from, y, n, mx.data(), my.data(),
                               plainNext.data(), plainOut.data());
-            ASSERT_EQ(std::memcmp(dabNext.data(), plainNext.data(), dabNext.size() * sizeof(double)), 0)
+            ASSERT_EQ(std::memcmp(dabNext.data(), plainNext.data(), dabNext.size() * sizeof(qint32)), 0)
                 << "row " << y << " of the dab at " << c.cx << ", " << c.cy << " radius " << c.r << " mode " << c.mode;
             ASSERT_EQ(dabOut, plainOut) << "row " << y << " of the dab at " << c.cx << ", " << c.cy << " radius "
                                         << c.r << " mode " << c.mode;
             // The plain build of the dab's row is the same road.
-            std::vector<double> plainDabNext(dabNext.size(), -1.0);
+            std::vector<qint32> plainDabNext(dabNext.size(), -1);
             std::vector<quint32> plainDabOut(dabOut.size(), 1u);
             VLLiquifyDabRowPlain(dab, field.data(), pixels.data(), width, height, from, y, n, plainDabNext.data(),
                                  plainDabOut.data());
-            ASSERT_EQ(std::memcmp(plainDabNext.data(), plainNext.data(), dabNext.size() * sizeof(double)), 0);
+            ASSERT_EQ(std::memcmp(plainDabNext.data(), plainNext.data(), dabNext.size() * sizeof(qint32)), 0);
             ASSERT_EQ(plainDabOut, plainOut);
         }
     }

@@ -14,8 +14,12 @@
 // sampled bilinearly at the pixel's position moved by m, clamped so that the
 // source stays inside the image; the new offsets go to the scratch grid
 // first and into the field after the step, and each pixel takes the
-// unwarped pixels sampled bilinearly at its new source. The falloff f for a
-// squared distance q is entry trunc(q x 1250 / r^2) of 1250 values
+// unwarped pixels sampled bilinearly at its new source. The sums are in
+// doubles; the field keeps the offsets in 32-bit fixed point, rounded to
+// the nearest 2^-18 pixel up to 8192 pixels a side (VLLiquifyFieldBits;
+// half the bytes of doubles a dab moves), and the pixels of a step take
+// them before the rounding. The falloff f for a squared distance q is
+// entry trunc(q x 1250 / r^2) of 1250 values
 // ((cos(pi sqrt(i x 0.0008)) + 1) / 2)^0.7; entry 1250 and beyond is left
 // alone. The modes' m for a pixel at (dx, dy) from the centre, strength s:
 //   Forward Warp  - (step of the motion) x f x s
@@ -30,10 +34,11 @@
 
 #include <vector>
 
+// In units of 2^-VLLiquifyFieldBits(width, height) pixels.
 struct VLWarpOffset
 {
-    double x = 0.0;
-    double y = 0.0;
+    qint32 x = 0;
+    qint32 y = 0;
 };
 
 // The warp data the tool owns and hands over for a stroke.

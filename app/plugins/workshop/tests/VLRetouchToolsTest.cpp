@@ -35,6 +35,7 @@
 #include "VLEraserTool.h"
 #include "VLEraserToolbar.h"
 #include "VLHealingBrushTool.h"
+#include "VLLiquifyRow.h"
 #include "VLLiquifyTool.h"
 #include "VLLiquifyToolbar.h"
 #include "VLMemInfo.h"
@@ -1211,31 +1212,63 @@ TEST_F(LiquifyTest, ASecondDabAtRestWarpsAgainOnlyForTheSwirlsAndTinyDabsDoNothi
     EXPECT_EQ(Pixel(100, 101), RampPixel(100, 101));
 }
 
+// An offset kept in doubles, in pixels.
+struct WideOffset
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// An offset of the field in pixels, and kept as the field keeps it (the
+// tool's fixed point in units of 2^-bits pixels, or doubles).
+double InPixels(qint32 v, int bits)
+{
+    return std::ldexp(double(v), -bits);
+}
+double InPixels(double v, int)
+{
+    return v;
+}
+void Keep(qint32& slot, double v, int bits)
+{
+    slot = qint32(std::nearbyint(std::ldexp(v, bits)));
+}
+void Keep(double& slot, double v, int)
+{
+    slot = v;
+}
+
 // The warp of one dab in its plainest form: every pixel of the disc's box
-// tested, the mode chosen per pixel, the samples channel by channel.
-void PlainWarpDab(VLLiquifyWarpData& data, int mode, double s, int r, QPointF from, QPointF c)
+// tested, the mode chosen per pixel, the samples channel by channel, the
+// sums in doubles; the new offsets kept as Offset holds them (VLWarpOffset,
+// the tool's fixed point, or WideOffset).
+template <class Offset>
+void PlainWarpDab(int width, int height, const std::vector<quint32>& unwarped, std::vector<quint32>& work,
+                  std::vector<Offset>& offsets, int mode, double s, int r, QPointF from, QPointF c)
 {
     const std::vector<double>& falloff = VLLiquifyPaintFunction::FalloffTable();
+    const int bits = VLLiquifyFieldBits(width, height);
     const auto field = [&](double x, double y) {
-        x = std::clamp(x, 0.0, double(data.width - 1));
-        y = std::clamp(y, 0.0, double(data.height - 1));
+        x = std::clamp(x, 0.0, double(width - 1));
+        y = std::clamp(y, 0.0, double(height - 1));
         const int x0 = int(x), y0 = int(y);
-        const int x1 = std::min(x0 + 1, data.width - 1), y1 = std::min(y0 + 1, data.height - 1);
+        const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
         const double fx = x - x0, fy = y - y0;
-        const auto at = [&](int px, int py) { return data.field[std::size_t(py * data.width + px)]; };
-        const VLWarpOffset a = at(x0, y0), b = at(x1, y0), cc = at(x0, y1), d = at(x1, y1);
-        VLWarpOffset out;
-        out.x = (a.x * (1 - fx) + b.x * fx) * (1 - fy) + (cc.x * (1 - fx) + d.x * fx) * fy;
-        out.y = (a.y * (1 - fx) + b.y * fx) * (1 - fy) + (cc.y * (1 - fx) + d.y * fx) * fy;
+        const auto at = [&](int px, int py) { return offsets[std::size_t(py * width + px)]; };
+        const Offset a = at(x0, y0), b = at(x1, y0), cc = at(x0, y1), d = at(x1, y1);
+        const auto px = [bits](auto v) { return InPixels(v, bits); };
+        WideOffset out;
+        out.x = (px(a.x) * (1 - fx) + px(b.x) * fx) * (1 - fy) + (px(cc.x) * (1 - fx) + px(d.x) * fx) * fy;
+        out.y = (px(a.y) * (1 - fx) + px(b.y) * fx) * (1 - fy) + (px(cc.y) * (1 - fx) + px(d.y) * fx) * fy;
         return out;
     };
     const auto pixels = [&](double x, double y) {
         const double fx0 = std::floor(x), fy0 = std::floor(y);
-        const int x0 = std::clamp(int(fx0), 0, data.width - 1), y0 = std::clamp(int(fy0), 0, data.height - 1);
-        const int x1 = std::min(x0 + 1, data.width - 1), y1 = std::min(y0 + 1, data.height - 1);
+        const int x0 = std::clamp(int(fx0), 0, width - 1), y0 = std::clamp(int(fy0), 0, height - 1);
+        const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
         const int wx = int(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
         const int wy = int(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
-        const auto at = [&](int px, int py) { return data.unwarped[std::size_t(py * data.width + px)]; };
+        const auto at = [&](int px, int py) { return unwarped[std::size_t(py * width + px)]; };
         quint32 out = 0;
         for (int shift = 0; shift < 32; shift += 8) {
             const auto ch = [&](quint32 p) { return int((p >> shift) & 0xFF); };
@@ -1251,9 +1284,10 @@ void PlainWarpDab(VLLiquifyWarpData& data, int mode, double s, int r, QPointF fr
     for (int k = 1; k <= steps; ++k) {
         const QPointF at = from + motion * (double(k) / steps), step = motion / steps;
         const int cx = int(std::lround(at.x())), cy = int(std::lround(at.y()));
-        const QRect disc = QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1) & QRect(0, 0, data.width, data.height);
-        std::vector<VLWarpOffset> next(data.field.size());
-        std::vector<char> inside(data.field.size(), 0);
+        const QRect disc = QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1) & QRect(0, 0, width, height);
+        // The disc's new offsets (unrounded) by pixel, into the field once
+        // every pixel has sampled the old.
+        std::vector<std::pair<std::size_t, WideOffset>> next;
         for (int y = disc.top(); y <= disc.bottom(); ++y)
             for (int x = disc.left(); x <= disc.right(); ++x) {
                 const double dx = x - at.x(), dy = y - at.y();
@@ -1267,23 +1301,23 @@ void PlainWarpDab(VLLiquifyWarpData& data, int mode, double s, int r, QPointF fr
                                         {dy * f * 0.5 * s, -dx * f * 0.5 * s},
                                         {-dy * f * 0.5 * s, dx * f * 0.5 * s}};
                 double mx = m[mode][0], my = m[mode][1];
-                const double toEdge = std::min({double(x), double(y), double(data.width - 1 - x), double(data.height - 1 - y)});
+                const double toEdge = std::min({double(x), double(y), double(width - 1 - x), double(height - 1 - y)});
                 if (toEdge < edge) {
                     mx *= std::max(0.0, toEdge / edge);
                     my *= std::max(0.0, toEdge / edge);
                 }
-                const VLWarpOffset old = field(x + mx, y + my);
-                const std::size_t i = std::size_t(y * data.width + x);
-                next[i].x = std::clamp(mx + old.x, -double(x), double(data.width - 1 - x));
-                next[i].y = std::clamp(my + old.y, -double(y), double(data.height - 1 - y));
-                inside[i] = 1;
+                const WideOffset old = field(x + mx, y + my);
+                WideOffset moved;
+                moved.x = std::clamp(mx + old.x, -double(x), double(width - 1 - x));
+                moved.y = std::clamp(my + old.y, -double(y), double(height - 1 - y));
+                next.emplace_back(std::size_t(y * width + x), moved);
             }
-        for (std::size_t i = 0; i < next.size(); ++i)
-            if (inside[i]) {
-                const int x = int(i) % data.width, y = int(i) / data.width;
-                data.field[i] = next[i];
-                data.work[i] = pixels(x + next[i].x, y + next[i].y);
-            }
+        for (const auto& [i, moved] : next) {
+            const int x = int(i) % width, y = int(i) / width;
+            Keep(offsets[i].x, moved.x, bits);
+            Keep(offsets[i].y, moved.y, bits);
+            work[i] = pixels(x + moved.x, y + moved.y);
+        }
     }
 }
 
@@ -1293,7 +1327,8 @@ TEST_F(LiquifyTest, EveryModeWarpsOffsetsAndPixelsAsThePlainFormulasDo)
     // long motions, at a corner (the edge's weakening) and inside, for
     // every mode and radii from a few pixels to a disc that covers most of
     // the image (large enough to run on the pool); the paint function's
-    // field and pixels equal the plain formulas' bit for bit.
+    // field and pixels equal the plain formulas' bit for bit (the offsets
+    // kept in the tool's fixed point).
     Ramped(Liquify::ForwardWarp);
     for (const int r : {2, 30, 70}) {
         IBrush* brush = MakePreset(2 * r + 1);
@@ -1302,16 +1337,17 @@ TEST_F(LiquifyTest, EveryModeWarpsOffsetsAndPixelsAsThePlainFormulasDo)
             VLLiquifyWarpData data = liquify->GetWarpData();
             const int w = data.width, h = data.height;
             ASSERT_GE(std::min(w, h), 200);
+            const int bits = VLLiquifyFieldBits(w, h);
             quint32 seed = 7u + quint32(mode) + quint32(r) * 5u;
             const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
             for (int y = 0; y < data.height; ++y)
                 for (int x = 0; x < data.width; ++x) {
                     const std::size_t i = std::size_t(y * w + x);
                     data.unwarped[i] = next();
-                    data.field[i].x =
-                        std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(w - 1 - x));
-                    data.field[i].y =
-                        std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(h - 1 - y));
+                    Keep(data.field[i].x,
+                         std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(w - 1 - x)), bits);
+                    Keep(data.field[i].y,
+                         std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(h - 1 - y)), bits);
                 }
             VLLiquifyWarpData plain = data;
             VLLiquifyPaintFunction function;
@@ -1330,7 +1366,8 @@ TEST_F(LiquifyTest, EveryModeWarpsOffsetsAndPixelsAsThePlainFormulasDo)
             for (const auto& dab : path) {
                 function.SetStartPoint(dab[0]);
                 function.PaintDab(brush, dab[1] + QPointF(data.origin), 0);
-                PlainWarpDab(plain, mode, 0.73, r, dab[0], dab[1]);
+                PlainWarpDab(plain.width, plain.height, plain.unwarped, plain.work, plain.field, mode, 0.73, r, dab[0],
+                             dab[1]);
             }
             int offsets = 0, pixels = 0;
             for (std::size_t i = 0; i < data.work.size(); ++i) {
@@ -1346,14 +1383,88 @@ TEST_F(LiquifyTest, EveryModeWarpsOffsetsAndPixelsAsThePlainFormulasDo)
     }
 }
 
+TEST_F(LiquifyTest, AStrokeInEveryModeStaysWithinALevelOfTheWarpInDoubles)
+{
+    // The field keeps its offsets in fixed point; the error of their
+    // rounding carries from step to step. Strokes of many dabs over noise
+    // (the largest change a source's small move can make), wandering near
+    // the edges and resting on a point now and then (the swirls and the
+    // growths there warp what they warped before), every mode, radii from
+    // two pixels to the largest disc: every pixel of the stroke within one
+    // level of the same stroke with the offsets kept in doubles.
+    struct Case
+    {
+        int width, height, r, dabs;
+        double strength;
+    };
+    const Case cases[] = {
+        {90, 70, 2, 200, 1.0}, {400, 300, 30, 200, 1.0}, {700, 500, 150, 60, 0.73}, {2600, 2560, 1250, 3, 1.0}};
+    for (const Case& c : cases) {
+        WhiteDocument(QSize(c.width, c.height));
+        IBrush* brush = MakePreset(2 * c.r);
+        for (int mode = 0; mode < 5; ++mode) {
+            SCOPED_TRACE(::testing::Message() << "radius " << c.r << ", mode " << mode);
+            VLLiquifyWarpData data;
+            data.width = c.width;
+            data.height = c.height;
+            const std::size_t count = std::size_t(c.width) * std::size_t(c.height);
+            quint32 seed = 3u + quint32(mode) + quint32(c.r) * 7u;
+            data.unwarped.resize(count);
+            for (quint32& p : data.unwarped)
+                p = seed = seed * 1664525u + 1013904223u;
+            data.work = data.unwarped;
+            data.field.assign(count, VLWarpOffset());
+            data.scratch.assign(std::size_t(VLLiquifyWarpData::GridSide) * VLLiquifyWarpData::GridSide, VLWarpOffset());
+            std::vector<quint32> wideWork = data.work;
+            std::vector<WideOffset> wideField(count);
+            VLLiquifyPaintFunction function;
+            function.SetDocument(document);
+            function.SetLayerIndex(1);
+            function.SetWarpMode(mode);
+            function.SetStrength(c.strength);
+            function.SetWarpData(&data);
+            ASSERT_TRUE(function.PrepareTarget());
+            function.Begin();
+            // A path wandering from the centre to near the edges (the
+            // largest disc a little way about the centre), every third dab
+            // where the one before was.
+            const double reachX = c.r < 1000 ? 0.45 * c.width : 60.0, reachY = c.r < 1000 ? 0.45 * c.height : 40.0;
+            QPointF previous(0.5 * c.width, 0.5 * c.height);
+            function.SetStartPoint(previous);
+            for (int k = 0; k < c.dabs; ++k) {
+                QPointF point(0.5 * c.width + reachX * std::sin(0.11 * k + 0.3),
+                              0.5 * c.height + reachY * std::cos(0.07 * k));
+                if (k % 3 == 2)
+                    point = previous;
+                function.PaintDab(brush, point, k);
+                PlainWarpDab(c.width, c.height, data.unwarped, wideWork, wideField, mode, c.strength, c.r, previous,
+                             point);
+                previous = point;
+            }
+            int worst = 0, moved = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int level = int((data.work[i] >> shift) & 0xFF), wide = int((wideWork[i] >> shift) & 0xFF);
+                    worst = std::max(worst, std::abs(level - wide));
+                }
+                moved += wideWork[i] != data.unwarped[i];
+            }
+            EXPECT_LE(worst, 1);
+            EXPECT_GT(moved, int(count / 50));
+            document->RemoveAdditionalLayer(1);
+        }
+        Factory()->ReleaseBrush(brush);
+    }
+}
+
 TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush)
 {
     WhiteDocument(QSize(1, 1));
     VLImageRGBA32 mask(1, 1);
     mask.Fill(KTRGBA32i(White));
     ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
-    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, true), 100080040ull);
-    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, false), 4u * 32 + 16u * 16 + 100080016ull);
+    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, true), 50040024ull);
+    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, false), 4u * 32 + 8u * 16 + 50040008ull);
     EXPECT_DOUBLE_EQ(VLLiquifyTool::StrengthOf(100), 1.0);
     EXPECT_DOUBLE_EQ(VLLiquifyTool::StrengthOf(1), 0.01);
 
@@ -1409,7 +1520,7 @@ TEST_F(LiquifyTest, WithASelectionTheWarpTakesTheLayersPixelsAndWritesOnlyInside
     document->SetSelectionMask(selection, selected.topLeft());
     ASSERT_TRUE(document->HasSelection());
     EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, false),
-              4ull * (60 * 80 + 2 * 63 * 83) + 16ull * 63 * 83 + VLLiquifyTool::ScratchBytes);
+              4ull * (60 * 80 + 2 * 63 * 83) + 8ull * 63 * 83 + VLLiquifyTool::ScratchBytes);
     EXPECT_EQ(VLLiquifyTool::WorkOrigin(document, false), QPoint(99, 59));
 
     ChooseLiquify(Liquify::ForwardWarp, 40);

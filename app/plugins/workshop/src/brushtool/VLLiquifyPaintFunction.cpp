@@ -15,9 +15,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The field and the scratch grid are read by the row kernel as two doubles
-// a pixel.
-static_assert(sizeof(VLWarpOffset) == 2 * sizeof(double), "an offset is two doubles side by side");
+// The field and the scratch grid are read by the row kernel as two 32-bit
+// integers a pixel.
+static_assert(sizeof(VLWarpOffset) == 2 * sizeof(qint32), "an offset is two integers side by side");
 
 // The disc's box in blocks of 32 x 32 pixels, a band of blocks across at a
 // time: the bands on the pool when the disc is large (the pixels of a pass
@@ -179,6 +179,7 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     dab.mode = Mode;
     dab.falloff = falloff.data();
     dab.entries = FalloffEntries;
+    dab.bits = VLLiquifyFieldBits(data.width, data.height);
     const auto entryOf = [r2](double dx, double dy) { return int((dx * dx + dy * dy) * FalloffEntries / r2); };
     // The disc's pixels of a row are one run: the entry grows with the
     // distance from the centre's column on either side. Each run is found
@@ -229,7 +230,7 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
         const Run& run = runs[std::size_t(y - disc.top())];
         const int from = std::max(left, run.left);
         const int to = std::min(right - 1, run.right);
-        const double* field = reinterpret_cast<const double*>(data.field.data());
+        const qint32* field = reinterpret_cast<const qint32*>(data.field.data());
         if (from > to)
             return;
         if (pixels)
@@ -253,9 +254,9 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
             const int from = std::max(left, run.left);
             const int to = std::min(right - 1, run.right);
             if (from <= to)
-                VLLiquifyDabRow(dab, reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(),
+                VLLiquifyDabRow(dab, reinterpret_cast<const qint32*>(data.field.data()), data.unwarped.data(),
                                 data.width, data.height, from, y, to - from + 1,
-                                reinterpret_cast<double*>(gridRow(y) + from + shift),
+                                reinterpret_cast<qint32*>(gridRow(y) + from + shift),
                                 data.work.data() + std::size_t(y) * std::size_t(data.width) + std::size_t(from));
         }
     };

@@ -81,6 +81,10 @@ void VLLiquifyTool::DeletePaintFunction()
     DropPaintFunction(m_function);
 }
 
+static_assert(VLLiquifyTool::ScratchBytes == quint64(VLLiquifyWarpData::GridSide) * VLLiquifyWarpData::GridSide *
+                                                 sizeof(VLWarpOffset),
+              "the scratch grid's bytes follow from its offsets");
+
 quint64 VLLiquifyTool::RequiredBytes(KTDocumentInterface* document, int layer, bool mask)
 {
     if (!document)
@@ -90,7 +94,7 @@ quint64 VLLiquifyTool::RequiredBytes(KTDocumentInterface* document, int layer, b
         const QRect selection = document->GetSelectionGeometry();
         const quint64 s = Pixels(selection);
         const quint64 n = Pixels(QRect(selection.topLeft(), selection.size() + QSize(3, 3)));
-        return 4 * (s + n + n) + 16 * n + ScratchBytes;
+        return 4 * (s + n + n) + sizeof(VLWarpOffset) * n + ScratchBytes;
     }
     QRect area = canvas;
     if (!mask && layer >= 1) {
@@ -98,7 +102,7 @@ quint64 VLLiquifyTool::RequiredBytes(KTDocumentInterface* document, int layer, b
         area.setSize(area.size() + QSize(3, 3));
     }
     const quint64 n = Pixels(area);
-    return 4 * (n + n) + 16 * n + ScratchBytes;
+    return 4 * (n + n) + sizeof(VLWarpOffset) * n + ScratchBytes;
 }
 
 QPoint VLLiquifyTool::WorkOrigin(KTDocumentInterface* document, bool mask)

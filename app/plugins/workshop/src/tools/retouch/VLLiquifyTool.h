@@ -21,8 +21,8 @@ class VLLiquifyTool : public VLRetouchTool
     Q_OBJECT
 
 public:
-    // The scratch grid's bytes: 2501 x 2501 pairs of doubles.
-    static constexpr quint64 ScratchBytes = 100080016ull;
+    // The scratch grid's bytes: 2501 x 2501 pairs of 32-bit integers.
+    static constexpr quint64 ScratchBytes = 50040008ull;
 
     explicit VLLiquifyTool(QObject* parent = nullptr);
     ~VLLiquifyTool() override;
