@@ -86,6 +86,12 @@ private:
     void OnKeyPress(int key);
     void OnKeyRelease(int key);
     void OnDeactivate();
+    // Releases every held key that is no modifier (KeyReleased for each, in
+    // ascending key code): a modal dialog that has just ended had them, and
+    // the release of a key that ended it (the Return of its default button)
+    // may never come here. Kept held, its next press would be taken for the
+    // same stroke and not reported.
+    void ReleaseKeysTheDialogHad();
 
     std::map<int, bool> m_keyStates;
     QSet<KTShortcut*> m_shortcuts;

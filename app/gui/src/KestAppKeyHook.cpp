@@ -7,6 +7,8 @@
 #include <QShortcutEvent>
 #include <QWindow>
 
+#include <vector>
+
 namespace {
 
 KestAppKeyHook* g_appKeyHook = nullptr;
@@ -218,6 +220,16 @@ void KestAppKeyHook::OnDeactivate()
     }
 }
 
+void KestAppKeyHook::ReleaseKeysTheDialogHad()
+{
+    std::vector<int> held;
+    for (const auto& entry : m_keyStates)
+        if (entry.second && ModifierOf(entry.first) == 0)
+            held.push_back(entry.first);
+    for (int key : held)
+        OnKeyRelease(key);
+}
+
 void KestAppKeyHook::SyncModifiers()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -273,8 +285,10 @@ bool KestAppKeyHook::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::WindowUnblocked:
         // A modal dialog has ended; the keys went to it meanwhile.
-        if (watched->isWidgetType())
+        if (watched->isWidgetType()) {
             SyncModifiers();
+            ReleaseKeysTheDialogHad();
+        }
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcutEvent>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -155,6 +156,28 @@ TEST_F(KeyHookTest, AModifierLetGoWhileADialogHadTheKeysIsNotHeldOnceItEnds)
     EXPECT_TRUE(released.isEmpty());
     EXPECT_EQ(KestAppKeyHook::keyboardModifiers(), Qt::ShiftModifier);
     QTest::keyRelease(window.get(), Qt::Key_Shift);
+}
+
+// A dialog ended by the Return of its default button: the release of that
+// Return may never reach the hook (the dialog is gone when it comes), and
+// the next Return pressed in the window is a stroke of its own, which the
+// tools hear of (a transformation waiting for its commit, say).
+TEST_F(KeyHookTest, AKeyThatEndedADialogIsReportedAgainAtItsNextPress)
+{
+    auto* dialog = new QDialog(window.get());
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    const WhenShown closing(dialog, [dialog] { QTest::keyPress(dialog, Qt::Key_Return); });
+    EXPECT_EQ(dialog->exec(), int(QDialog::Accepted));
+    ASSERT_TRUE(closing.Ran());
+
+    QSignalSpy pressed(hook, &KestAppKeyHook::KeyPressed);
+    QTest::keyPress(window.get(), Qt::Key_Return);
+    EXPECT_EQ(Keys(pressed), QList<int>({Qt::Key_Return}));
+    EXPECT_TRUE(KestAppKeyHook::KeyState(Qt::Key_Return));
+    QTest::keyRelease(window.get(), Qt::Key_Return);
+    EXPECT_FALSE(KestAppKeyHook::KeyState(Qt::Key_Return));
 }
 
 TEST_F(KeyHookTest, ModifiersAnswerNoneWithoutAHook)

@@ -1070,6 +1070,29 @@ TEST_F(TransformToolTest, PathsWithoutExtentAreRefusedAndTurnsWithAPathCheckTheL
 // the frame drag applies what it shows, the warp node drag gives the layer
 // back. The render is held inside until the key has reached the tool's key
 // slot.
+// The Return that ended a dialog (opening the photo, the preferences) is
+// pressed there and its release may never come back: the first Return
+// after a drag still commits, once the dialog's end is known.
+TEST_F(TransformToolTest, TheFirstReturnAfterADialogEndedByReturnCommits)
+{
+    KTDocumentInterface* document = Open(QSize(101, 51), QPoint(40, 30), ToolSmooth);
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    Key(Qt::Key_Return, true);
+    QWidget blocked;
+    QEvent unblocked(QEvent::WindowUnblocked);
+    KestAppKeyHook::instance()->eventFilter(&blocked, &unblocked);
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    QGraphicsScene* scene = SceneOf(document);
+    Drag(scene, NodeAt(4), QPointF(161, 91));
+    ASSERT_TRUE(d->IsChanged());
+    Settle();
+    Tap(Qt::Key_Return);
+    EXPECT_FALSE(d->IsActive()) << "the first Return committed";
+    EXPECT_EQ(stack->index(), rows + 1);
+}
+
 TEST_F(TransformToolTest, AKeyThatComesWhileARenderRunsWaitsForItAndActs)
 {
     for (const bool warp : {false, true}) {
