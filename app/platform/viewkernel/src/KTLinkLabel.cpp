@@ -20,6 +20,17 @@ void KTLinkLabel::SetText(const QString& text)
     update();
 }
 
+QColor KTLinkLabel::GetLinkColor() const
+{
+    return m_linkColor.isValid() ? m_linkColor : palette().color(QPalette::Link);
+}
+
+void KTLinkLabel::SetLinkColor(const QColor& color)
+{
+    m_linkColor = color;
+    update();
+}
+
 QString KTLinkLabel::GetText() const
 {
     return text();
@@ -43,7 +54,7 @@ void KTLinkLabel::paintEvent(QPaintEvent*)
     QStyleOption opt;
     opt.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
-    QColor c = palette().color(QPalette::Link);
+    QColor c = GetLinkColor();
     if (underMouse())
         c = c.lighter(120);
     if (!isEnabled())
