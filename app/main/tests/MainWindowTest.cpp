@@ -78,12 +78,14 @@
 #include "VLRecentsIconManager.h"
 #include "WelcomeScreenWidget.h"
 #include "VLStatisticsService.h"
+#include "VLToolGroupManager.h"
 #include "VLToolWidgetManager.h"
 #include <QStackedWidget>
 
 #include <VLTestDocuments.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -145,6 +147,18 @@ QStringList FilePlugins()
             QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("workshop.so")};
 }
 
+// Every plug-in of the build, as a program start loads them.
+QStringList AllPlugins()
+{
+    QStringList plugins;
+    for (const char* folder : {"/../plugins/brush", "/../plugins/general"}) {
+        const QDir dir(QCoreApplication::applicationDirPath() + QLatin1String(folder));
+        for (const QString& name : dir.entryList({"*.so"}, QDir::Files, QDir::Name))
+            plugins.append(dir.absoluteFilePath(name));
+    }
+    return plugins;
+}
+
 QStringList Texts(QMenu* menu)
 {
     QStringList texts;
@@ -194,6 +208,7 @@ protected:
     {
         Close();
         VLApplication::UnloadPlugins();
+        VLToolGroupManager::ReleaseInstance();
         KTKernelTesting::SetEnabled(false);
         KTKernelTesting::Reset();
         VLMenuManager::ReleaseInstance();
@@ -343,12 +358,7 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
 // the window the program builds with all its plug-ins is named in it.
 TEST_F(MainWindowTest, TheUserManualNamesEveryMenuToolAndPanel)
 {
-    QStringList plugins;
-    for (const char* folder : {"/../plugins/brush", "/../plugins/general"}) {
-        const QDir dir(QCoreApplication::applicationDirPath() + QLatin1String(folder));
-        for (const QString& name : dir.entryList({"*.so"}, QDir::Files, QDir::Name))
-            plugins.append(dir.absoluteFilePath(name));
-    }
+    const QStringList plugins = AllPlugins();
     ASSERT_GE(plugins.size(), 6);
     VLApplication::LoadPlugins(plugins);
     top->RestoreLayout();
@@ -1144,6 +1154,55 @@ TEST_F(MainWindowTest, TheToolBoxShowsOnlyWhileItHoldsATool)
     delete second;
     EXPECT_FALSE(toolBox->isVisible());
     EXPECT_FALSE(toolBox->toggleViewAction()->isChecked());
+}
+
+// A right press on a button that is not the current one chooses its tool
+// and, where the button holds a group of tools, opens the group's menu under
+// the button at once: on every button of the tool box every plug-in fills,
+// whether a group of several tools or a tool with variants of its own.
+TEST_F(MainWindowTest, ARightPressOnAnyToolBoxButtonChoosesItsToolAndOpensItsMenu)
+{
+    // The tools choose one another through the manager a program start makes.
+    VLToolGroupManager::InitInstance();
+    const QStringList plugins = AllPlugins();
+    ASSERT_GE(plugins.size(), 6);
+    VLApplication::LoadPlugins(plugins);
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    // A picture to work on, so that every tool applies to its layer.
+    Add("photo");
+
+    const QList<KToolBoxButton*> buttons = KToolBoxWidget::GetInstance()->GetButtons();
+    ASSERT_GE(buttons.size(), 17);
+    int menus = 0;
+    for (KToolBoxButton* button : buttons) {
+        SCOPED_TRACE(button->toolTip().toStdString());
+        // Another tool is the current one first.
+        KToolBoxButton* other = buttons.at(button == buttons.first() ? 1 : 0);
+        QTest::mousePress(other, Qt::LeftButton);
+        QTest::mouseRelease(other, Qt::LeftButton);
+        ASSERT_TRUE(other->isChecked());
+        ASSERT_FALSE(button->isChecked());
+
+        QTest::mousePress(button, Qt::RightButton);
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_FALSE(other->isChecked());
+        QMenu* group = button->menu();
+        if (group && group->actions().size() > 1) {
+            ++menus;
+            EXPECT_TRUE(group->isVisible());
+            EXPECT_EQ(group->pos(), button->mapToGlobal(QPoint(0, button->height())));
+            group->hide();
+        } else {
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+        QTest::mouseRelease(button, Qt::RightButton);
+    }
+    // The two selection buttons and the groups of the Quick selection,
+    // Fill, Healing, Picker and Dodge buttons.
+    EXPECT_GE(menus, 7);
 }
 
 // Panels share their place as tabs: one brought back from the Window menu

@@ -7,6 +7,7 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KTMainWindow.h"
+#include "KToolBoxButton.h"
 #include "KTViewport.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
@@ -163,6 +164,30 @@ QPixmap ShootContextMenu(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
+// The lasso's menu of its two tools, opened by a right press on its button
+// while the marquee is the current tool.
+QPixmap ShootLassoMenu(QWidget* window, const VLGallery::Look& look)
+{
+    VLGallery::Settle();
+    VLSelectionTool* marquee = FindTool<VLSelectionTool>();
+    VLLassoAndPolygonTools* lasso = FindTool<VLLassoAndPolygonTools>();
+    KToolBoxButton* button = lasso ? lasso->GetToolBoxButton() : nullptr;
+    if (!marquee || !button || !button->menu() || !VLToolGroupManager::Activate(marquee->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    VLGallery::Settle();
+    const QPoint at(4, 4);
+    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    VLGallery::Settle();
+    const QPixmap shot = VLGallery::ComposeWithPopup(window, button->menu(), look);
+    button->menu()->hide();
+    ReleaseWorkshop();
+    return shot;
+}
+
 // Waits for the screen to show a change the call makes.
 void AwaitScreen(VLDocumentView* view, const std::function<void()>& change)
 {
@@ -306,6 +331,7 @@ VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
         {QStringLiteral("lasso-mid-drag"), BuildSelectionWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootMidGesture(window, true); }, 400},
         {QStringLiteral("selection-context-menu"), BuildSelectionWindow, ShootContextMenu, 400},
+        {QStringLiteral("lasso-menu-by-right-press"), BuildSelectionWindow, ShootLassoMenu, 400},
         {QStringLiteral("magic-wand-selection"), BuildSelectionWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootWand(window); }, 400},
         {QStringLiteral("color-range-dialog"), BuildSelectionWindow, ShootColorRange, 400},

@@ -107,7 +107,12 @@ void KTViewToolBase::Initialize(QObject* parent, const QString& id)
     m_toolBar = CreateToolBar();
     m_button = CreateToolBoxButton();
     if (m_button) {
-        connect(m_button.data(), &KToolBoxButton::LMousePressed, this, &KTViewToolBase::ToolBoxButtonPressed);
+        // Either press chooses the tool. A tool that connected the right
+        // press itself keeps one connection.
+        connect(m_button.data(), &KToolBoxButton::LMousePressed, this, &KTViewToolBase::ToolBoxButtonPressed,
+                Qt::UniqueConnection);
+        connect(m_button.data(), &KToolBoxButton::RMousePressed, this, &KTViewToolBase::ToolBoxButtonPressed,
+                Qt::UniqueConnection);
         connect(m_action, &VLActivateAction::Toggled, m_button.data(), &KToolBoxButton::setChecked);
     }
 }

@@ -73,7 +73,10 @@ void VLUserInteractionTool::Initialize()
     connect(m_action, &VLActivateAction::ImplicitToggled, this, &VLUserInteractionTool::OnImplicitToggled);
     m_button = CreateToolBoxButton();
     if (m_button) {
+        // A right press chooses the tool as a left press does; the button
+        // then opens the menu of a tool that has variants.
         connect(m_button.data(), &KToolBoxButton::LMousePressed, this, &VLUserInteractionTool::OnToolBoxButtonPressed);
+        connect(m_button.data(), &KToolBoxButton::RMousePressed, this, &VLUserInteractionTool::OnToolBoxButtonPressed);
         connect(m_action, &VLActivateAction::Toggled, m_button.data(), &KToolBoxButton::setChecked);
     }
     AddToolBoxButton();
