@@ -1,9 +1,9 @@
-// The vector builds of the bicubic and bilinear samplers' sums (VLSampling::Bicubic's
-// operations in its order, a vector of samples at a time) and of the map of
-// a span of target pixels into the source, compiled once per
-// instruction set by Highway from this one source; the processor's best one
-// runs (or the one VL_SIMD_TARGET names). No contraction into fused multiply-adds, so every build gives the
-// plain sampler's bits.
+// The vector builds of the bicubic and bilinear samplers' sums
+// (VLSampling::Bicubic's operations in its order, a vector of samples at a
+// time) and of the map of a span of target pixels into the source, compiled
+// once per instruction set by Highway from this one source; the processor's
+// best one runs (or the one VL_SIMD_TARGET names). No contraction into fused
+// multiply-adds, so every build gives the plain sampler's bits.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "VLBicubicKernelsSimd.cpp"
