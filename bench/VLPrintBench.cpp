@@ -14,6 +14,7 @@
 #include "VLCMSTransform.h"
 #include "VLConvertImage.h"
 #include "VLDocumentIO.h"
+#include "VLParallel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -132,6 +133,9 @@ BENCHMARK(BM_TransformOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The pool as the program sizes it: as many threads as the processors
+    // the run is pinned to, the count bench/print_vs_vips.sh gives vips.
+    VLSizeGlobalPool();
     if (argc == 3 && std::strcmp(argv[1], "--write-pixels") == 0) {
         const QImage image = ConvertImage(TheDocument()->GetStyledComposition());
         QFile file(QString::fromLocal8Bit(argv[2]));

@@ -1,8 +1,9 @@
-// The vector builds of the bicubic and bilinear samplers' sums (VLSampling::Bicubic's
-// operations in its order, a vector of samples at a time), compiled once per
-// instruction set by Highway from this one source; the processor's best one
-// runs (or the one VL_SIMD_TARGET names). No contraction into fused multiply-adds, so every build gives the
-// plain sampler's bits.
+// The vector builds of the bicubic and bilinear samplers' sums
+// (VLSampling::Bicubic's operations in its order, a vector of samples at a
+// time) and of the map of a span of target pixels into the source, compiled
+// once per instruction set by Highway from this one source; the processor's
+// best one runs (or the one VL_SIMD_TARGET names). No contraction into fused
+// multiply-adds, so every build gives the plain sampler's bits.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "VLBicubicKernelsSimd.cpp"
@@ -127,6 +128,63 @@ void ResampleBilinearVectors(Stage* stage, int count)
     }
 }
 
+// The span's map a vector of pixels at a time, each operation the
+// per-pixel sampler's in doubles, in its order.
+template <bool Affine>
+void MapVectors(const MapParameters& p, int x, int count, int y, SpanMap* map)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<qint32, decltype(dd)> di;
+    const hn::Rebind<float, decltype(dd)> df;
+    using VD = hn::Vec<decltype(dd)>;
+    const int lanes = int(hn::Lanes(dd));
+    const double cy = y + 0.5;
+    const VD rowU = hn::Set(dd, p.m21 * cy), rowV = hn::Set(dd, p.m22 * cy), rowW = hn::Set(dd, p.m23 * cy);
+    const VD m11 = hn::Set(dd, p.m11), m12 = hn::Set(dd, p.m12), m13 = hn::Set(dd, p.m13);
+    const VD dx = hn::Set(dd, p.dx), dy = hn::Set(dd, p.dy), m33 = hn::Set(dd, p.m33);
+    const VD zero = hn::Zero(dd), half = hn::Set(dd, 0.5), one = hn::Set(dd, 1.0);
+    const VD width = hn::Set(dd, p.width), height = hn::Set(dd, p.height);
+    const bool reduced = p.kx > 1 || p.ky > 1;
+    const VD kx = hn::Set(dd, double(p.kx)), ky = hn::Set(dd, double(p.ky));
+    // x + i + 0.5 for lane i: whole numbers and halves, exact either way.
+    const VD step = hn::Iota(dd, 0.0);
+    for (int i = 0; i < count; i += lanes) {
+        const VD cx = hn::Add(hn::Set(dd, double(x + i) + 0.5), step);
+        VD u = hn::Add(hn::Add(hn::Mul(m11, cx), rowU), dx);
+        VD v = hn::Add(hn::Add(hn::Mul(m12, cx), rowV), dy);
+        auto inside = hn::Gt(one, zero);
+        if (!Affine) {
+            const VD w = hn::Add(hn::Add(hn::Mul(m13, cx), rowW), m33);
+            inside = hn::Gt(w, zero);
+            u = hn::Div(u, w);
+            v = hn::Div(v, w);
+        }
+        inside = hn::And(inside, hn::And(hn::And(hn::Ge(u, zero), hn::Ge(v, zero)),
+                                         hn::And(hn::Lt(u, width), hn::Lt(v, height))));
+        if (reduced) {
+            u = hn::Div(u, kx);
+            v = hn::Div(v, ky);
+        }
+        // Lanes outside are zeroed first: their floors need not fit.
+        const VD fx = hn::IfThenElseZero(inside, hn::Sub(u, half));
+        const VD fy = hn::IfThenElseZero(inside, hn::Sub(v, half));
+        const VD x0 = hn::Floor(fx), y0 = hn::Floor(fy);
+        hn::Store(hn::DemoteTo(di, hn::IfThenElseZero(inside, one)), di, map->inside + i);
+        hn::Store(hn::DemoteTo(di, x0), di, map->x0 + i);
+        hn::Store(hn::DemoteTo(di, y0), di, map->y0 + i);
+        hn::Store(hn::DemoteTo(df, hn::Sub(fx, x0)), df, map->ax + i);
+        hn::Store(hn::DemoteTo(df, hn::Sub(fy, y0)), df, map->ay + i);
+    }
+}
+
+void MapSpanVectors(const MapParameters& parameters, int x, int count, int y, SpanMap* map)
+{
+    if (parameters.affine)
+        MapVectors<true>(parameters, x, count, y, map);
+    else
+        MapVectors<false>(parameters, x, count, y, map);
+}
+
 } // namespace
 } // namespace HWY_NAMESPACE
 } // namespace VLBicubicKernels
@@ -141,11 +199,13 @@ namespace VLBicubicKernels {
 namespace {
 
 using ResampleRoutine = void (*)(Stage*, int);
+using MapRoutine = void (*)(const MapParameters&, int, int, int, SpanMap*);
 
 struct Routines
 {
     ResampleRoutine bicubic;
     ResampleRoutine bilinear;
+    MapRoutine map;
 };
 
 // The build this processor runs, chosen once: the best it supports, or the
@@ -155,11 +215,12 @@ const Routines& Chosen()
 {
     static const Routines routines = VLSimdChoose<Routines>(
         {
-            VL_SIMD_BUILD_AVX3({&N_AVX3::ResampleVectors, &N_AVX3::ResampleBilinearVectors})
-            VL_SIMD_BUILD_AVX2({&N_AVX2::ResampleVectors, &N_AVX2::ResampleBilinearVectors})
-            VL_SIMD_BUILD_SSE4({&N_SSE4::ResampleVectors, &N_SSE4::ResampleBilinearVectors})
+            VL_SIMD_BUILD_AVX3({&N_AVX3::ResampleVectors, &N_AVX3::ResampleBilinearVectors, &N_AVX3::MapSpanVectors})
+            VL_SIMD_BUILD_AVX2({&N_AVX2::ResampleVectors, &N_AVX2::ResampleBilinearVectors, &N_AVX2::MapSpanVectors})
+            VL_SIMD_BUILD_SSE4({&N_SSE4::ResampleVectors, &N_SSE4::ResampleBilinearVectors, &N_SSE4::MapSpanVectors})
         },
-        Routines{&HWY_STATIC_DISPATCH(ResampleVectors), &HWY_STATIC_DISPATCH(ResampleBilinearVectors)});
+        Routines{&HWY_STATIC_DISPATCH(ResampleVectors), &HWY_STATIC_DISPATCH(ResampleBilinearVectors),
+                 &HWY_STATIC_DISPATCH(MapSpanVectors)});
     return routines;
 }
 
@@ -173,6 +234,11 @@ void Resample(Stage* stage, int count)
 void ResampleBilinear(Stage* stage, int count)
 {
     Chosen().bilinear(stage, count);
+}
+
+void MapSpan(const MapParameters& parameters, int x, int count, int y, SpanMap* map)
+{
+    Chosen().map(parameters, x, count, y, map);
 }
 
 } // namespace VLBicubicKernels

@@ -72,6 +72,15 @@ bool MakePlan(const RGBA& source, const QTransform& transform, const QSize& targ
     return true;
 }
 
+// One stage, map and row of samples per task, made once per band.
+struct SpanBuffers
+{
+    VLBicubicKernels::Stage stage{};
+    VLBicubicKernels::SpanMap map{};
+    quint32 values[VLBicubicKernels::Stage::Capacity];
+    bool inside[VLBicubicKernels::Stage::Capacity];
+};
+
 // The value of one target pixel, or false when its centre maps outside.
 struct Sampler
 {
@@ -79,11 +88,28 @@ struct Sampler
     Source source;
     Source reduced;
 
+    VLBicubicKernels::MapParameters map;
+
     Sampler(const Plan& p, const RGBA& image)
         : plan(p)
         , source(image)
         , reduced(p.reduced.data(), p.reducedWidth, p.reducedHeight)
     {
+        const QTransform& m = p.inverse;
+        map.m11 = m.m11();
+        map.m12 = m.m12();
+        map.m13 = m.m13();
+        map.m21 = m.m21();
+        map.m22 = m.m22();
+        map.m23 = m.m23();
+        map.dx = m.dx();
+        map.dy = m.dy();
+        map.m33 = m.m33();
+        map.affine = p.affine;
+        map.width = p.sourceWidth;
+        map.height = p.sourceHeight;
+        map.kx = p.kx;
+        map.ky = p.ky;
     }
 
     bool At(int x, int y, quint32* out) const
@@ -123,64 +149,37 @@ struct Sampler
     }
 
     // The pixels x .. x + count - 1 of row y (count at most the stage's
-    // capacity): values[i] and inside[i] as At gives them, bit for bit. A
-    // bilinear or bicubic span maps its pixels as At does, gathers the taps
-    // of its samples into the stage and sums them a vector at a time; no
-    // call, filter switch or division by a block size per pixel.
-    void Span(int x, int count, int y, quint32* values, bool* inside, VLBicubicKernels::Stage* stage) const
+    // capacity) into buffers->values and buffers->inside, as At gives them,
+    // bit for bit. A bilinear or bicubic span maps its pixels a vector at a
+    // time (the map in doubles, in At's operations and order), gathers the
+    // taps of its samples into the stage and sums them a vector at a time;
+    // no call, filter switch or division by a block size per pixel.
+    void Span(int x, int count, int y, SpanBuffers* buffers) const
     {
+        quint32* values = buffers->values;
+        bool* inside = buffers->inside;
         if (plan.filter == Filter::Nearest) {
             for (int i = 0; i < count; ++i)
                 inside[i] = At(x + i, y, &values[i]);
             return;
         }
-        if (plan.affine)
-            StageSpan<true>(x, count, y, values, inside, stage);
-        else
-            StageSpan<false>(x, count, y, values, inside, stage);
-    }
-
-    template <bool Affine>
-    void StageSpan(int x, int count, int y, quint32* values, bool* inside, VLBicubicKernels::Stage* stage) const
-    {
         constexpr int capacity = VLBicubicKernels::Stage::Capacity;
+        VLBicubicKernels::Stage* stage = &buffers->stage;
+        const VLBicubicKernels::SpanMap& mapped = buffers->map;
+        VLBicubicKernels::MapSpan(map, x, count, y, &buffers->map);
         const bool useReduced = plan.kx > 1 || plan.ky > 1;
         const bool bicubic = plan.filter == Filter::Bicubic;
         const Source& from = useReduced ? reduced : source;
-        const QTransform& m = plan.inverse;
-        const double cy = y + 0.5;
-        // The parts of the map that stay along the row.
-        const double rowU = m.m21() * cy, rowV = m.m22() * cy, rowW = m.m23() * cy;
-        const double width = plan.sourceWidth, height = plan.sourceHeight;
         int staged = 0;
         int where[capacity];
         Source::TileCache tile;
         for (int i = 0; i < count; ++i) {
-            const double cx = x + i + 0.5;
-            double u, v;
-            if (Affine) {
-                u = m.m11() * cx + rowU + m.dx();
-                v = m.m12() * cx + rowV + m.dy();
-            } else {
-                const double w = m.m13() * cx + rowW + m.m33();
-                if (!(w > 0.0)) {
-                    inside[i] = false;
-                    continue;
-                }
-                u = (m.m11() * cx + rowU + m.dx()) / w;
-                v = (m.m12() * cx + rowV + m.dy()) / w;
-            }
-            inside[i] = u >= 0.0 && v >= 0.0 && u < width && v < height;
+            inside[i] = mapped.inside[i] != 0;
             if (!inside[i])
                 continue;
-            if (useReduced) {
-                u /= plan.kx;
-                v /= plan.ky;
-            }
             // As VLSampling::Bilinear and VLSampling::Bicubic.
-            const double fx = u - 0.5, fy = v - 0.5;
-            const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-            const float ax = float(fx - x0), ay = float(fy - y0);
+            const int x0 = mapped.x0[i], y0 = mapped.y0[i];
+            const float ax = mapped.ax[i], ay = mapped.ay[i];
             if (ax == 0.0f && ay == 0.0f) {
                 values[i] = from.Clamped(x0, y0);
                 continue;
@@ -202,14 +201,6 @@ struct Sampler
         for (int k = 0; k < staged; ++k)
             values[where[k]] = stage->out[k];
     }
-};
-
-// One stage and row of samples per task, made once per band.
-struct SpanBuffers
-{
-    VLBicubicKernels::Stage stage{};
-    quint32 values[VLBicubicKernels::Stage::Capacity];
-    bool inside[VLBicubicKernels::Stage::Capacity];
 };
 
 bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const QRect& clip, Filter filter)
@@ -240,7 +231,7 @@ bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const
                 for (int y = std::max(first, area.top()); y < last; ++y) {
                     const int x = column;
                     const int count = end - x;
-                    sampler.Span(x, count, y, buffers->values, buffers->inside, &buffers->stage);
+                    sampler.Span(x, count, y, buffers.get());
                     int i = 0;
                     while (i < count && !buffers->inside[i])
                         ++i;
@@ -283,7 +274,7 @@ bool Render(const RGBA& source, const QTransform& transform, QImage& target, con
             auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
             for (int x = area.left(); x <= area.right(); x += VLBicubicKernels::Stage::Capacity) {
                 const int count = std::min(VLBicubicKernels::Stage::Capacity, area.right() + 1 - x);
-                sampler.Span(x, count, y, buffers->values, buffers->inside, &buffers->stage);
+                sampler.Span(x, count, y, buffers.get());
                 for (int i = 0; i < count; ++i)
                     if (buffers->inside[i]) {
                         line[x + i] = buffers->values[i];

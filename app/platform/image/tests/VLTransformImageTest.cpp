@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace VLGeometryTest;
 
@@ -334,6 +336,8 @@ TEST(TransformImage, SpansGiveThePerPixelSamplersBits)
         {"enlarged and sheared", QTransform().translate(-10, 5).shear(0.2, 0.1).scale(1.4, 1.2)},
         {"perspective quad", perspective},
         {"steep perspective", steep},
+        // Sampled from the block averages.
+        {"shrunk and turned", QTransform().translate(60, 10).rotate(20).scale(0.3, 0.45)},
     };
     const RGBA source = Noise(270, 260, true, 21);
     const VLSampling::Source plain(source);
@@ -348,6 +352,22 @@ TEST(TransformImage, SpansGiveThePerPixelSamplersBits)
                 target.Fill(KTRGBA32i(kTransformMarker));
                 ASSERT_TRUE(f.render(source, c.transform, target, QRect()));
                 const QTransform m = c.transform.inverted();
+                // A shrink to half or less samples the averages of blocks of
+                // the source pixels one target pixel crosses.
+                int kx = 1, ky = 1;
+                if (c.transform.isAffine()) {
+                    kx = std::max(1, int(std::floor(std::fabs(m.m11()) + std::fabs(m.m21()))));
+                    ky = std::max(1, int(std::floor(std::fabs(m.m12()) + std::fabs(m.m22()))));
+                }
+                const bool reduced = kx > 1 || ky > 1;
+                int reducedWidth = 0, reducedHeight = 0;
+                const std::vector<quint32> averages =
+                    reduced ? VLSampling::BlockAverage(source, kx, ky, &reducedWidth, &reducedHeight)
+                            : std::vector<quint32>();
+                const VLSampling::Source blocks(averages.data(), reducedWidth, reducedHeight);
+                if (std::string(c.name) == "shrunk and turned") {
+                    ASSERT_TRUE(kx > 1 && ky > 1) << kx << " x " << ky;
+                }
                 for (int y = 0; y < target.Height(); ++y)
                     for (int x = 0; x < target.Width(); ++x) {
                         const double cx = x + 0.5, cy = y + 0.5;
@@ -359,8 +379,10 @@ TEST(TransformImage, SpansGiveThePerPixelSamplersBits)
                             ASSERT_EQ(got, kTransformMarker) << x << "," << y;
                             continue;
                         }
+                        const VLSampling::Source& from = reduced ? blocks : plain;
+                        const double su = reduced ? u / kx : u, sv = reduced ? v / ky : v;
                         const quint32 expected =
-                            bicubic ? VLSampling::Bicubic(plain, u, v) : VLSampling::Bilinear(plain, u, v);
+                            bicubic ? VLSampling::Bicubic(from, su, sv) : VLSampling::Bilinear(from, su, sv);
                         ASSERT_EQ(got, expected) << x << "," << y;
                         if (c.transform.isRotating() || c.transform.isIdentity()) {
                             if (c.transform.m11() * c.transform.m12() == 0 && c.transform.m21() * c.transform.m22() == 0) {
