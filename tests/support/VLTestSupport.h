@@ -7,13 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "VLLogCapture.h"
 
@@ -29,6 +35,50 @@ inline int Scaled(int milliseconds)
 #else
     return milliseconds;
 #endif
+}
+
+// Holds the global pool at a number of threads for its life and then puts
+// back the number it found, whatever way the test leaves (a failed
+// assertion returns early): every later test runs with the pool the
+// program sized.
+class PoolThreads
+{
+public:
+    explicit PoolThreads(int threads) : m_found(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    }
+    ~PoolThreads() { QThreadPool::globalInstance()->setMaxThreadCount(m_found); }
+    PoolThreads(const PoolThreads&) = delete;
+    PoolThreads& operator=(const PoolThreads&) = delete;
+
+private:
+    const int m_found;
+};
+
+// Runs work as a task of the global pool held to one thread, as on a
+// machine of one processor: a task there that waits for more work queued on
+// the same pool, without doing it itself, waits for ever. True when the
+// work ended within the limit. After a missed limit the pool gets a second
+// thread until the work ends, so the hung wait goes on, the test can report
+// it and the pool is left as it was found.
+inline bool EndsInATaskOfAPoolOfOneThread(const std::function<void()>& work, int milliseconds = 20000)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int found = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto ended = std::make_shared<QSemaphore>();
+    pool->start([work, ended] {
+        work();
+        ended->release();
+    });
+    const bool inTime = ended->tryAcquire(1, Scaled(milliseconds));
+    if (!inTime) {
+        pool->setMaxThreadCount(std::max(found, 2));
+        ended->acquire();
+    }
+    pool->setMaxThreadCount(found);
+    return inTime;
 }
 
 // The source folder of the library under test (set by ctest), for fixtures.
