@@ -135,10 +135,38 @@ public:
     }
 };
 
+// Sizes the global pool as the program does (VLTestPool.cpp).
+void SizeGlobalPoolAsTheProgramDoes();
+
+// Every test leaves the global pool with the threads it found: a test that
+// changed their number and did not put it back fails, and the number is
+// put back for the tests after it, which would otherwise run on a pool the
+// program never has.
+class PoolSizeKept : public ::testing::EmptyTestEventListener
+{
+public:
+    PoolSizeKept() : m_threads(QThreadPool::globalInstance()->maxThreadCount()) {}
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int left = pool->maxThreadCount();
+        if (left == m_threads)
+            return;
+        ADD_FAILURE() << "The test left the global pool at " << left << " threads, not the " << m_threads
+                      << " it found.";
+        pool->setMaxThreadCount(m_threads);
+    }
+
+private:
+    const int m_threads;
+};
+
 // Runs every test under an application object of type App on the offscreen
 // platform, with a private, empty home folder, so no test reads or writes the
-// developer's own settings. Test executables whose code needs a particular
-// application object (the core's) call it from a main() of their own.
+// developer's own settings, and with the global pool sized as the program
+// sizes it (one thread on a machine of one processor). Test executables
+// whose code needs a particular application object (the core's) call it
+// from a main() of their own.
 template <class App>
 int RunAllTests(int argc, char** argv)
 {
@@ -157,8 +185,10 @@ int RunAllTests(int argc, char** argv)
     App app(argc, argv);
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Velmora");
+    SizeGlobalPoolAsTheProgramDoes();
     ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshInputState);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PoolSizeKept);
     return RUN_ALL_TESTS();
 }
 

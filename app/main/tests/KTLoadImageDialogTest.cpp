@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QtConcurrentRun>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -168,8 +170,7 @@ TEST(KTLoadImageDialogTest, CancellingDuringTheConversionLeavesLaterRowsUnconver
 TEST(KTLoadImageDialogTest, TheConversionFinishesOnAPoolOfTwoWithOneThreadHeld)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(2);
+    const VLTest::PoolThreads two(2);
     QSemaphore holding;
     QSemaphore hold;
     QFuture<void> holder = QtConcurrent::run(pool, [&] {
@@ -187,5 +188,4 @@ TEST(KTLoadImageDialogTest, TheConversionFinishesOnAPoolOfTwoWithOneThreadHeld)
     }
     hold.release();
     holder.waitForFinished();
-    pool->setMaxThreadCount(threads);
 }

@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <QtConcurrentRun>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -83,8 +85,7 @@ TEST(VLIterativeProcessTest, ACancelFlagStopsBeforeTheNextRow)
 TEST(VLIterativeProcessTest, FinishesFromAPoolThreadWhileTheOtherPoolThreadIsHeld)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(2);
+    const VLTest::PoolThreads two(2);
     QSemaphore hold;
     QSemaphore holding;
     QFuture<void> holder = QtConcurrent::run(pool, [&] {
@@ -99,7 +100,6 @@ TEST(VLIterativeProcessTest, FinishesFromAPoolThreadWhileTheOtherPoolThreadIsHel
     EXPECT_TRUE(work.result());
     hold.release();
     holder.waitForFinished();
-    pool->setMaxThreadCount(threads);
     EXPECT_EQ(Touched(image, image.GetImageRect(), 1), 100 * 300);
 }
 
