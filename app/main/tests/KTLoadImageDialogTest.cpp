@@ -6,6 +6,7 @@
 #include "KTLoadImageForMaskDialog.h"
 
 #include <VLImageFileReader.h>
+#include <VLParallel.h>
 
 #include <QPushButton>
 #include <QSemaphore>
@@ -163,7 +164,7 @@ TEST(KTLoadImageDialogTest, CancellingDuringTheConversionLeavesLaterRowsUnconver
     for (int y = 0; y < rows; ++y)
         converted += image.GetPixel(0, y) == 0xFF000000u ? 1 : 0;
     EXPECT_GE(converted, 1);
-    EXPECT_LE(converted, QThread::idealThreadCount());
+    EXPECT_LE(converted, VLProcessorCount());
     EXPECT_EQ(image.GetPixel(15, rows - 1), 0xFFFFFFFFu) << "the last row was never started";
 }
 

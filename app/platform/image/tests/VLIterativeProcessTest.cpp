@@ -2,6 +2,7 @@
 // cancellation before a row, progress per row, a busy pool and errors.
 
 #include "VLIterativeProcess.h"
+#include "VLParallel.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -73,7 +74,7 @@ TEST(VLIterativeProcessTest, ACancelFlagStopsBeforeTheNextRow)
     EXPECT_FALSE(finished);
     // Tasks already inside a row finish it; no row starts after the flag.
     EXPECT_GE(rows.load(), 10);
-    EXPECT_LT(rows.load(), 10 + QThread::idealThreadCount());
+    EXPECT_LT(rows.load(), 10 + VLProcessorCount());
     EXPECT_EQ(Touched(image, image.GetImageRect(), 1), rows.load() * 64);
 
     cancel.store(1);
