@@ -7,13 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "VLLogCapture.h"
 
@@ -29,6 +35,50 @@ inline int Scaled(int milliseconds)
 #else
     return milliseconds;
 #endif
+}
+
+// Holds the global pool at a number of threads for its life and then puts
+// back the number it found, whatever way the test leaves (a failed
+// assertion returns early): every later test runs with the pool the
+// program sized.
+class PoolThreads
+{
+public:
+    explicit PoolThreads(int threads) : m_found(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    }
+    ~PoolThreads() { QThreadPool::globalInstance()->setMaxThreadCount(m_found); }
+    PoolThreads(const PoolThreads&) = delete;
+    PoolThreads& operator=(const PoolThreads&) = delete;
+
+private:
+    const int m_found;
+};
+
+// Runs work as a task of the global pool held to one thread, as on a
+// machine of one processor: a task there that waits for more work queued on
+// the same pool, without doing it itself, waits for ever. True when the
+// work ended within the limit. After a missed limit the pool gets a second
+// thread until the work ends, so the hung wait goes on, the test can report
+// it and the pool is left as it was found.
+inline bool EndsInATaskOfAPoolOfOneThread(const std::function<void()>& work, int milliseconds = 20000)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int found = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto ended = std::make_shared<QSemaphore>();
+    pool->start([work, ended] {
+        work();
+        ended->release();
+    });
+    const bool inTime = ended->tryAcquire(1, Scaled(milliseconds));
+    if (!inTime) {
+        pool->setMaxThreadCount(std::max(found, 2));
+        ended->acquire();
+    }
+    pool->setMaxThreadCount(found);
+    return inTime;
 }
 
 // The source folder of the library under test (set by ctest), for fixtures.
@@ -85,10 +135,38 @@ public:
     }
 };
 
+// Sizes the global pool as the program does (VLTestPool.cpp).
+void SizeGlobalPoolAsTheProgramDoes();
+
+// Every test leaves the global pool with the threads it found: a test that
+// changed their number and did not put it back fails, and the number is
+// put back for the tests after it, which would otherwise run on a pool the
+// program never has.
+class PoolSizeKept : public ::testing::EmptyTestEventListener
+{
+public:
+    PoolSizeKept() : m_threads(QThreadPool::globalInstance()->maxThreadCount()) {}
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int left = pool->maxThreadCount();
+        if (left == m_threads)
+            return;
+        ADD_FAILURE() << "The test left the global pool at " << left << " threads, not the " << m_threads
+                      << " it found.";
+        pool->setMaxThreadCount(m_threads);
+    }
+
+private:
+    const int m_threads;
+};
+
 // Runs every test under an application object of type App on the offscreen
 // platform, with a private, empty home folder, so no test reads or writes the
-// developer's own settings. Test executables whose code needs a particular
-// application object (the core's) call it from a main() of their own.
+// developer's own settings, and with the global pool sized as the program
+// sizes it (one thread on a machine of one processor). Test executables
+// whose code needs a particular application object (the core's) call it
+// from a main() of their own.
 template <class App>
 int RunAllTests(int argc, char** argv)
 {
@@ -107,8 +185,10 @@ int RunAllTests(int argc, char** argv)
     App app(argc, argv);
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Velmora");
+    SizeGlobalPoolAsTheProgramDoes();
     ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshInputState);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PoolSizeKept);
     return RUN_ALL_TESTS();
 }
 

@@ -510,6 +510,28 @@ TEST_F(ExtendedUpdateTest, TheConnectionTestAndTheQuestionsAnswers)
     EXPECT_EQ(Folder(), m_before);
 }
 
+// The package is checked on the thread the update runs on, which may be a
+// pool task; on a pool of one thread (a machine of one processor) the
+// entries' sizes and digests must not wait for threads the pool does not
+// have.
+TEST_F(ExtendedUpdateTest, APackageIsVerifiedInsideAPoolTaskOnAPoolOfOneThread)
+{
+    const QByteArray package = Package(NewLibrary(), s_signer.key);
+    VLCrudolibPackage::Verified verified;
+    QString reason;
+    bool verifiedOk = false;
+    EXPECT_TRUE(VLTest::EndsInATaskOfAPoolOfOneThread([&] {
+        verifiedOk = VLCrudolibPackage::Verify(package, VLCrudolibInfo::crudolibFullName(), s_signer.raw, &verified,
+                                               &reason);
+    }));
+    EXPECT_TRUE(verifiedOk) << reason.toStdString();
+    QStringList paths;
+    for (const VLCrudolibPackage::Entry& entry : verified.files)
+        paths << entry.path;
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({QStringLiteral("crudolib.dll"), QStringLiteral("crudolib.dll.manifest")}));
+}
+
 TEST(CrudolibPackageTest, ChecksumListsAsTheyAreWritten)
 {
     const QByteArray a(64, 'a');

@@ -6,12 +6,15 @@
 #include "KTLoadImageForMaskDialog.h"
 
 #include <VLImageFileReader.h>
+#include <VLParallel.h>
 
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtConcurrentRun>
+
+#include <VLTestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -161,15 +164,14 @@ TEST(KTLoadImageDialogTest, CancellingDuringTheConversionLeavesLaterRowsUnconver
     for (int y = 0; y < rows; ++y)
         converted += image.GetPixel(0, y) == 0xFF000000u ? 1 : 0;
     EXPECT_GE(converted, 1);
-    EXPECT_LE(converted, QThread::idealThreadCount());
+    EXPECT_LE(converted, VLProcessorCount());
     EXPECT_EQ(image.GetPixel(15, rows - 1), 0xFFFFFFFFu) << "the last row was never started";
 }
 
 TEST(KTLoadImageDialogTest, TheConversionFinishesOnAPoolOfTwoWithOneThreadHeld)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(2);
+    const VLTest::PoolThreads two(2);
     QSemaphore holding;
     QSemaphore hold;
     QFuture<void> holder = QtConcurrent::run(pool, [&] {
@@ -187,5 +189,4 @@ TEST(KTLoadImageDialogTest, TheConversionFinishesOnAPoolOfTwoWithOneThreadHeld)
     }
     hold.release();
     holder.waitForFinished();
-    pool->setMaxThreadCount(threads);
 }

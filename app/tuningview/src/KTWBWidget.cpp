@@ -6,6 +6,7 @@
 #include <KTAutoCorrections.h>
 #include <KTBlend.h>
 #include <VLDiagnostics.h>
+#include <VLParallel.h>
 #include <VLRGBHistogram.h>
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QRadioButton>
 #include <QReadWriteLock>
 #include <QSpacerItem>
-#include <QThread>
 #include <QtConcurrentRun>
 
 #include <algorithm>
@@ -44,13 +44,13 @@ VLImageRGBA32 Step(const T& transformation, const KTWBWidget::WBData& data, cons
 }
 
 // Runs rows 0..count-1 through row(i, buffers) on the calling thread with
-// fewer than three hardware threads, else on h - 1 pool tasks sharing a row
+// fewer than three processors to run on, else on h - 1 pool tasks sharing a row
 // counter; each task has its own buffers. A wait on a task that has not
 // started runs it here, so a call from a pool thread cannot starve.
 template <class Row>
 void RunRows(int count, int width, int buffers, Row row)
 {
-    const int h = QThread::idealThreadCount();
+    const int h = VLProcessorCount();
     auto work = [&](std::atomic<int>& next) {
         std::vector<KTRGBA32i> lines(std::size_t(width) * std::size_t(buffers));
         for (int i = next++; i < count; i = next++)

@@ -6,13 +6,13 @@
 #include "VLImageFileReader.h"
 #include "VLImageFileWriter.h"
 #include "VLJpegFile.h"
+#include "VLParallel.h"
 #include "VLUID.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QMutexLocker>
-#include <QThread>
 
 #include <algorithm>
 
@@ -182,7 +182,7 @@ VLImageFileReader* VLImageFileManagerPrivate::MakeReader(QObject* plugin, VLImag
 void VLImageFileManagerPrivate::InitReadersPool(int count)
 {
     if (count < 1)
-        count = QThread::idealThreadCount();
+        count = VLProcessorCount();
     if (count < 1)
         count = 1;
     const QStringList formats = readGroups.value(kGroupFilesAll);

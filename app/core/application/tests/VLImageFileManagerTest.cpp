@@ -5,8 +5,9 @@
 #include "VLImageFileManager.h"
 #include "VLLogCapture.h"
 
+#include <VLParallel.h>
+
 #include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -234,7 +235,7 @@ TEST_F(VLImageFileManagerTest, PoolLendsEachReaderOnceAndMakesTheNextThreadWait)
     auto plugin = JpegPlugin();
     manager->Register(plugin.get());
     VLImageFileManager::InitReadersPool();
-    const int n = QThread::idealThreadCount();
+    const int n = VLProcessorCount();
     // Two reader kinds: one pool for jpeg and jpg, one for bmp.
     EXPECT_EQ(plugin->LiveReaders(), 2 * n);
 

@@ -2,6 +2,7 @@
 
 #include "GradientFillLayerData.h"
 #include "GradientFillRendering.h"
+#include "VLParallel.h"
 
 #include <QConicalGradient>
 #include <QImage>
@@ -9,11 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QtConcurrentMap>
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
 
 namespace {
 
@@ -26,7 +24,9 @@ constexpr int kBandRows = 128;
 // buffer, clipped to the band's rows: every band works in the canvas's own
 // coordinates, so each pixel comes out exactly as one fill of the whole
 // canvas makes it. An antialiased path is rasterized whole for every clip,
-// so it is filled once.
+// so it is filled once. The caller takes bands itself: the fill layer's
+// dialog renders inside a pool task, which on a pool of one thread is the
+// only thread there is.
 void FillCanvas(VLImageRGBA32& image, const QPainterPath& path, const QBrush& brush, bool antialias)
 {
     uchar* bits = reinterpret_cast<uchar*>(image.Bits());
@@ -48,9 +48,8 @@ void FillCanvas(VLImageRGBA32& image, const QPainterPath& path, const QBrush& br
         fill(QRect(0, 0, width, height));
         return;
     }
-    std::vector<int> bands((height + kBandRows - 1) / kBandRows);
-    std::iota(bands.begin(), bands.end(), 0);
-    QtConcurrent::blockingMap(bands, [&](int band) { fill(QRect(0, band * kBandRows, width, kBandRows)); });
+    VLParallelFor((height + kBandRows - 1) / kBandRows,
+                  [&](int band) { fill(QRect(0, band * kBandRows, width, kBandRows)); });
 }
 
 } // namespace
@@ -115,9 +114,7 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
             const KTRGBA32i ground(end.red(), end.green(), end.blue(), end.alpha());
             KTRGBA32i* bits = image.Bits();
             const int width = canvas.width();
-            std::vector<int> bands((canvas.height() + kBandRows - 1) / kBandRows);
-            std::iota(bands.begin(), bands.end(), 0);
-            QtConcurrent::blockingMap(bands, [&](int band) {
+            VLParallelFor((canvas.height() + kBandRows - 1) / kBandRows, [&](int band) {
                 const int rows = std::min(kBandRows, canvas.height() - band * kBandRows);
                 KTRGBA32i* first = bits + std::size_t(band) * kBandRows * width;
                 std::fill(first, first + std::size_t(rows) * width, ground);

@@ -7,9 +7,9 @@
 #include "SolidColorFillLayerData.h"
 
 #include <KTCompositionRules.h>
+#include <VLParallel.h>
 
 #include <QReadLocker>
-#include <QThread>
 #include <QVector>
 #include <QWriteLocker>
 
@@ -205,7 +205,7 @@ void KTLayerContainer::MakeScaledCopies(const QVector<int>& indexes, float facto
         for (int i = next.fetch_add(1); i < indexes.size(); i = next.fetch_add(1))
             copies[indexes[i]] = MakeScaledLayerCopy(indexes[i], factor, &origins[indexes[i]]);
     };
-    const int threads = std::max(1, std::min(int(indexes.size()), QThread::idealThreadCount()));
+    const int threads = std::max(1, std::min(int(indexes.size()), VLProcessorCount()));
     std::vector<std::future<void>> helpers;
     for (int t = 1; t < threads; ++t)
         helpers.push_back(std::async(std::launch::async, work));

@@ -1,9 +1,8 @@
 #include "KTPixelAverager.h"
 
 #include <AVX2LIB.h>
+#include <VLParallel.h>
 #include <VLPixelRows.h>
-
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -129,7 +128,7 @@ void AveragePixels(const KTRGBA32i* src, int sw, int sh, KTRGBA32i* dst, int dw,
         }
     };
 
-    const int tasks = std::max(1, std::min(usedH, QThread::idealThreadCount()));
+    const int tasks = std::max(1, std::min(usedH, VLProcessorCount()));
     std::vector<std::future<void>> futures;
     futures.reserve(tasks - 1);
     for (int t = 1; t < tasks; ++t)

@@ -6,8 +6,11 @@
 #include "SolidColorFillLayerData.h"
 
 #include <VLGradientFillReference.h>
+#include <VLTestSupport.h>
 
 #include <QLinearGradient>
+
+#include <vector>
 
 namespace {
 
@@ -93,37 +96,66 @@ TEST(KTFillRendererTest, ScaledLinearGradientIsTransparentOutsideUnlessDrawnOuts
     EXPECT_EQ(quint32(image.GetPixel(190, 5)), 0xFFFFFFFFu);
 }
 
+// A record of each style on the canvas, scaled inside or not.
+GradientFillLayerData StyleOnCanvas(const QSize& canvas, int style, int scale)
+{
+    GradientFillLayerData data;
+    data.gradientStops = {{0.0, QColor(255, 0, 0)}, {0.4, QColor(0, 255, 0, 90)}, {1.0, QColor(0, 0, 255)}};
+    data.gradientStyle = style;
+    data.gradientScale = scale;
+    data.gradientReverse = style == 1 || style == 2;
+    data.baseLine = GradientBaseLine(QRectF(QPointF(0, 0), QSizeF(canvas)), 30, scale * 0.01);
+    if (style != 0)
+        data.baseLine.setP1(QPointF(canvas.width() / 2, canvas.height() / 2));
+    data.additionalValue = style == 1 ? 2 * scale : style == 3 ? 45 : 0;
+    return data;
+}
+
+// The pixels of the render that differ from the plain fill's (the first few
+// reported).
+int DifferingFromOneFill(const VLImageRGBA32& image, const QSize& canvas, const GradientFillLayerData& data)
+{
+    const QImage expected = PaintGradientFillReference(canvas, data);
+    int differing = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (quint32(image.GetPixel(x, y)) != expected.pixel(x, y) && ++differing < 5)
+                ADD_FAILURE() << x << "," << y << " " << std::hex << quint32(image.GetPixel(x, y)) << " "
+                              << expected.pixel(x, y);
+    return differing;
+}
+
 // The render paints in bands of rows on the pool; its pixels are those of
 // one QPainter filling the whole canvas, for every style, scaled inside or
 // not, on a canvas of several bands and a short last one.
 TEST(KTFillRendererTest, TheBandsGiveThePixelsOfOneFillOfTheCanvas)
 {
     const QSize canvas(301, 517);
-    const QRectF rect(QPointF(0, 0), QSizeF(canvas));
     for (int style = 0; style < 4; ++style) {
         for (int scale : {100, 60}) {
-            GradientFillLayerData data;
-            data.gradientStops = {{0.0, QColor(255, 0, 0)}, {0.4, QColor(0, 255, 0, 90)}, {1.0, QColor(0, 0, 255)}};
-            data.gradientStyle = style;
-            data.gradientScale = scale;
-            data.gradientReverse = style == 1 || style == 2;
-            data.baseLine = GradientBaseLine(rect, 30, scale * 0.01);
-            if (style != 0)
-                data.baseLine.setP1(QPointF(150, 258));
-            data.additionalValue = style == 1 ? 2 * scale : style == 3 ? 45 : 0;
-
-            const QImage expected = PaintGradientFillReference(canvas, data);
+            const GradientFillLayerData data = StyleOnCanvas(canvas, style, scale);
             const VLImageRGBA32 image = KTFillRenderer::RenderGradient(canvas, data);
             ASSERT_FALSE(image.IsTiled());
-            int differing = 0;
-            for (int y = 0; y < canvas.height(); ++y)
-                for (int x = 0; x < canvas.width(); ++x)
-                    if (quint32(image.GetPixel(x, y)) != expected.pixel(x, y) && ++differing < 5)
-                        ADD_FAILURE() << x << "," << y << " " << std::hex << quint32(image.GetPixel(x, y)) << " "
-                                      << expected.pixel(x, y);
-            EXPECT_EQ(differing, 0) << "style " << style << ", scale " << scale;
+            EXPECT_EQ(DifferingFromOneFill(image, canvas, data), 0) << "style " << style << ", scale " << scale;
         }
     }
+}
+
+// The fill layer's dialog renders inside a task of the pool. On a pool of
+// one thread (a machine of one processor) that task is the pool's only
+// thread: the bands must not wait for other threads to take them. Every
+// style, each with the pixels of one fill.
+TEST(KTFillRendererTest, ARenderInsideAPoolTaskEndsOnAPoolOfOneThread)
+{
+    const QSize canvas(301, 517);
+    std::vector<VLImageRGBA32> images(4);
+    EXPECT_TRUE(VLTest::EndsInATaskOfAPoolOfOneThread([&] {
+        for (int style = 0; style < 4; ++style)
+            images[std::size_t(style)] = KTFillRenderer::RenderGradient(canvas, StyleOnCanvas(canvas, style, 100));
+    }));
+    for (int style = 0; style < 4; ++style)
+        EXPECT_EQ(DifferingFromOneFill(images[std::size_t(style)], canvas, StyleOnCanvas(canvas, style, 100)), 0)
+            << "style " << style;
 }
 
 TEST(KTFillRendererTest, SolidFillSharesOneTile)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace VLStrokeTest;
@@ -125,6 +126,10 @@ TEST(VLBrushPainter, EndWhileAPassRunsCompletesAfterThatPassTheNextAndTheLastHan
 
 TEST(VLBrushPainter, AreasReportedWhileAHandOverIsHeldArriveAsOneRectangle)
 {
+    // The held hand-over keeps a thread of the pool; the pass that reports
+    // the areas meanwhile needs another (on a pool of one thread it runs
+    // after the hand-over, and no area comes while one is held).
+    const VLTest::PoolThreads two(std::max(2, QThreadPool::globalInstance()->maxThreadCount()));
     RecordingBrush brush;
     PainterRig<PaintingTracer> rig(&brush);
     rig.tracer->handOverGate.closed = true;

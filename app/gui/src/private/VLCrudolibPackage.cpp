@@ -1,7 +1,8 @@
 #include "VLCrudolibPackage.h"
 
+#include "VLParallel.h"
+
 #include <QBuffer>
-#include <QtConcurrentMap>
 #include <QtGui/private/qzipreader_p.h>
 
 #include <openssl/evp.h>
@@ -237,8 +238,11 @@ bool CheckEntrySizes(const QByteArray& archive, const QZipReader& reader, qint64
             return false;
         }
     }
-    // The entries are counted side by side on the pool.
-    QtConcurrent::blockingMap(entries, [&archive](DirectoryEntry& entry) {
+    // The entries are counted side by side on the pool, the calling thread
+    // among them (a check run inside a pool task may find no other thread).
+    DirectoryEntry* const counted = entries.data(); // detached here, once
+    VLParallelFor(entries.size(), [&archive, counted](int i) {
+        DirectoryEntry& entry = counted[i];
         entry.unpacked = UnpackedSize(archive, entry, entry.size);
     });
     for (int i = 0; i < entries.size(); ++i) {
@@ -303,9 +307,11 @@ bool Verify(const QByteArray& archive, const QString& libraryName, const QByteAr
         if (info.filePath.contains(libraryName) && !info.isSymLink && !info.isDir)
             jobs.append(Job{Entry{info.filePath, QByteArray()}, false});
     }
-    // Unpacked and hashed side by side on the pool, each with a reader of its
-    // own over the same bytes.
-    QtConcurrent::blockingMap(jobs, [&archive, &digests](Job& job) {
+    // Unpacked and hashed side by side on the pool, the calling thread among
+    // them, each with a reader of its own over the same bytes.
+    Job* const checked = jobs.data(); // detached here, once
+    VLParallelFor(jobs.size(), [&archive, &digests, checked](int i) {
+        Job& job = checked[i];
         QByteArray bytes = archive;
         QBuffer device(&bytes);
         device.open(QIODevice::ReadOnly);

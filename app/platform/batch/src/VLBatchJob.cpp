@@ -8,6 +8,7 @@
 #include "VLDiagnostics.h"
 #include "VLJpegFile.h"
 #include "VLOutputRendering.h"
+#include "VLParallel.h"
 #include "VLPatternFiles.h"
 #include "VLPixelRows.h"
 #include "VLResizeImage.h"
@@ -827,7 +828,7 @@ void VLBatchJob::Run(QString text)
     // Files are worked on ahead in parallel; results are taken, settled and
     // reported in input order.
     QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    pool.setMaxThreadCount(VLProcessorCount());
     const int window = pool.maxThreadCount() + 1;
     std::atomic<bool> abandon { false };
     std::vector<QFuture<Work>> futures;

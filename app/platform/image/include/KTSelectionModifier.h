@@ -9,9 +9,9 @@
 // selection's rectangle to its image, the target's one moved along and cut
 // to its image, and the selection's shrunk to match; nothing is done when
 // nothing remains. The rows are then spread over the global thread pool
-// (QtConcurrent::blockingMap over bands of rows; the caller waits): each
-// band runs the operator over its rows' columns and writes the target's
-// pixels. No task or allocation per pixel; any split
+// in bands (VLParallelFor: the caller takes bands too, so a run made inside
+// a pool task ends on a pool of one thread): each band runs the operator
+// over its rows' columns and writes the target's pixels. No task or allocation per pixel; any split
 // gives the same result, since each pixel depends on its two pixels only.
 // The rows are worked in place, run by run of the tiles they cross (the
 // pixels a row's ReadLine and WriteLine would carry), so no row is copied
@@ -26,9 +26,9 @@
 
 #include "KTRGBA32i.h"
 #include "VLImage.h"
+#include "VLParallel.h"
 
 #include <QRect>
-#include <QtConcurrentMap>
 
 #include <algorithm>
 #include <atomic>
@@ -76,13 +76,10 @@ public:
         // Bands of rows: enough for every pool thread to take several, few
         // enough that each one's buffers serve many rows.
         constexpr int kBand = 16;
-        std::vector<int> bands;
-        bands.reserve(std::size_t(height / kBand + 1));
-        for (int y = 0; y < height; y += kBand)
-            bands.push_back(y);
         std::atomic<int> written(0);
         const RowOp& op = m_op;
-        QtConcurrent::blockingMap(bands, [&](int first) {
+        VLParallelFor((height + kBand - 1) / kBand, [&](int band) {
+            const int first = band * kBand;
             // Runs of a row lie in one tile of each image: the operator works
             // on the tiles' own rows (the target's detached on first write),
             // an absent selection tile reading as zero coverage.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,12 +46,11 @@ TEST(KTAddNoiseProcessingTest, PixelsFollowTheFormulaOnAnyNumberOfThreads)
     VLImageRGBA32 pooled = NoiseField(300, 260, grey);
     ASSERT_TRUE(KTAddNoiseProcessing::Apply(pooled, pooled.GetImageRect(), params));
 
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
     VLImageRGBA32 single = NoiseField(300, 260, grey);
-    ASSERT_TRUE(KTAddNoiseProcessing::Apply(single, single.GetImageRect(), params));
-    pool->setMaxThreadCount(threads);
+    {
+        const VLTest::PoolThreads one(1);
+        ASSERT_TRUE(KTAddNoiseProcessing::Apply(single, single.GetImageRect(), params));
+    }
 
     for (int y = 0; y < 260; y += 7) {
         for (int x = 0; x < 300; x += 5) {

@@ -1,8 +1,11 @@
 // The selection row modifiers: the clipping of the two rectangles against
-// each other and their images, against a per-pixel reference, and the two
-// operator forms giving the same pixels on tiled and flat images.
+// each other and their images, against a per-pixel reference, the two
+// operator forms giving the same pixels on tiled and flat images, and a run
+// inside a pool task on a pool of one thread.
 
 #include "KTSelectionModifier.h"
+
+#include <VLTestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,25 @@ TEST(KTSelectionModifier, ClipsBothRectanglesAndMatchesTheReference)
             EXPECT_TRUE(rows == expected) << "row form, " << c.targetRect.x();
         }
     }
+}
+
+// A selection change run inside a task of the pool, on a pool of one thread
+// (a machine of one processor): the bands of rows are not left waiting for
+// threads the pool does not have, and give the pixels of a run here.
+TEST(KTSelectionModifier, ARunInsideAPoolTaskEndsOnAPoolOfOneThread)
+{
+    const Image selection = Pattern(300, 200, true, 5);
+    const Image original = Pattern(300, 200, true, 3);
+    Image expected = original.Clone();
+    KTBlend::KTSelectionPixelModifier<Halve>().Run(expected, QRect(0, 0, 300, 200), selection, QRect(0, 0, 300, 200));
+    Image inTask = original.Clone();
+    int written = 0;
+    EXPECT_TRUE(VLTest::EndsInATaskOfAPoolOfOneThread([&] {
+        written = KTBlend::KTSelectionPixelModifier<Halve>().Run(inTask, QRect(0, 0, 300, 200), selection,
+                                                                 QRect(0, 0, 300, 200));
+    }));
+    EXPECT_EQ(written, 200);
+    EXPECT_TRUE(inTask == expected);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <random>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,9 +103,8 @@ TEST(TonalProcessingTest, HighPassOverlayFollowsItsFormulaAndThreadCountsAgree)
             }
     EXPECT_LE(worst, 2);
 
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
     for (int n : {1, 2, 8}) {
-        QThreadPool::globalInstance()->setMaxThreadCount(n);
+        const VLTest::PoolThreads held(n);
         VLSetIterativeTaskCount(n);
         VLImageRGBA32 again = source.Clone(true);
         KTHighPassProcessing::Apply(again, again.GetImageRect(), 3.0, VLCompositionMode_Overlay, 100);
@@ -112,7 +113,6 @@ TEST(TonalProcessingTest, HighPassOverlayFollowsItsFormulaAndThreadCountsAgree)
                 ASSERT_EQ(again.GetPixel(x, y).value, overlay.GetPixel(x, y).value) << n << " threads";
     }
     VLSetIterativeTaskCount(0);
-    QThreadPool::globalInstance()->setMaxThreadCount(threads);
 
     // A QImage gives the tiled image's pixels for Normal; only the rectangle changes.
     QImage picture(source.Width(), source.Height(), QImage::Format_ARGB32);

@@ -12,6 +12,8 @@
 #include <limits>
 #include <random>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,13 +262,12 @@ TEST(VLConvolutionTest, StorageAndThreadsGiveIdenticalPixels)
             EXPECT_TRUE(ConvSamePixels(tiled, flat)) << filter.first;
             EXPECT_TRUE(ConvSamePixels(tiled, qimage)) << filter.first;
 
-            QThreadPool* pool = QThreadPool::globalInstance();
-            const int threads = pool->maxThreadCount();
-            pool->setMaxThreadCount(1);
             VLImageRGBA32 single = ConvTestPhoto(300, 200, true, true);
-            QImage singleQ = ConvToQImage(single);
-            filter.second(single, singleQ, rect);
-            pool->setMaxThreadCount(threads);
+            {
+                const VLTest::PoolThreads one(1);
+                QImage singleQ = ConvToQImage(single);
+                filter.second(single, singleQ, rect);
+            }
             EXPECT_TRUE(ConvSamePixels(tiled, single)) << filter.first;
         }
     }

@@ -2,10 +2,13 @@
 // cancellation before a row, progress per row, a busy pool and errors.
 
 #include "VLIterativeProcess.h"
+#include "VLParallel.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrentRun>
+
+#include <VLTestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +74,7 @@ TEST(VLIterativeProcessTest, ACancelFlagStopsBeforeTheNextRow)
     EXPECT_FALSE(finished);
     // Tasks already inside a row finish it; no row starts after the flag.
     EXPECT_GE(rows.load(), 10);
-    EXPECT_LT(rows.load(), 10 + QThread::idealThreadCount());
+    EXPECT_LT(rows.load(), 10 + VLProcessorCount());
     EXPECT_EQ(Touched(image, image.GetImageRect(), 1), rows.load() * 64);
 
     cancel.store(1);
@@ -83,8 +86,7 @@ TEST(VLIterativeProcessTest, ACancelFlagStopsBeforeTheNextRow)
 TEST(VLIterativeProcessTest, FinishesFromAPoolThreadWhileTheOtherPoolThreadIsHeld)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(2);
+    const VLTest::PoolThreads two(2);
     QSemaphore hold;
     QSemaphore holding;
     QFuture<void> holder = QtConcurrent::run(pool, [&] {
@@ -99,7 +101,6 @@ TEST(VLIterativeProcessTest, FinishesFromAPoolThreadWhileTheOtherPoolThreadIsHel
     EXPECT_TRUE(work.result());
     hold.release();
     holder.waitForFinished();
-    pool->setMaxThreadCount(threads);
     EXPECT_EQ(Touched(image, image.GetImageRect(), 1), 100 * 300);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -60,9 +62,7 @@ TEST(VLParallel, ThePoolIsSizedFromTheAffinityMaskNotTheMachine)
         EXPECT_EQ(VLProcessorCount(), all);
     }
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int before = pool->maxThreadCount();
-    pool->setMaxThreadCount(before + 3);
+    const VLTest::PoolThreads more(pool->maxThreadCount() + 3);
     VLSizeGlobalPool();
     EXPECT_EQ(pool->maxThreadCount(), VLProcessorCount());
-    pool->setMaxThreadCount(before);
 }

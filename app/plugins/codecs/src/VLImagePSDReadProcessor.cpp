@@ -10,11 +10,11 @@
 #include <KTDocumentManager.h>
 #include <VLAdjustment.h>
 #include <VLAdjustmentManager.h>
+#include <VLParallel.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QReadLocker>
-#include <QThread>
 #include <QThreadPool>
 #include <QWriteLocker>
 #include <QtConcurrentRun>
@@ -472,7 +472,7 @@ void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
     // The records' own pool: a read running on the global pool must not wait
     // for tasks queued behind it there.
     QThreadPool pool;
-    pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    pool.setMaxThreadCount(std::max(2, VLProcessorCount()));
     std::vector<QFuture<void>> tasks;
     tasks.reserve(section.layerCount);
     for (uint32_t i = 0; i < section.layerCount; ++i)

@@ -29,6 +29,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <memory>
 
 using namespace VLInternalFormat;
 
@@ -630,9 +631,7 @@ TEST_F(VLInternalIOTest, MorePlanesThanCodingWindowComeBackInOrder)
 {
     // A pool of one thread codes two planes at a time; twelve planes make
     // the window move.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
+    auto one = std::make_unique<VLTest::PoolThreads>(1);
     KTDocumentInterface* d = NewDocument(QSize(40, 30));
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(d->InsertLayerWithImage(QStringLiteral("L%1").arg(i), Filled(40, 30, 0xFF000000u | quint32(i * 40)),
@@ -641,7 +640,7 @@ TEST_F(VLInternalIOTest, MorePlanesThanCodingWindowComeBackInOrder)
     }
     VLInternalIOWriter writer;
     writer.WriteDocument(d, Path("many.velx"), false, nullptr);
-    pool->setMaxThreadCount(threads);
+    one.reset();
     ASSERT_EQ(writer.GetStatus(), 0);
 
     VLInternalIOReader reader;

@@ -37,6 +37,7 @@
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -494,6 +495,54 @@ protected:
         return KTFillRenderer::RenderGradient(canvas, record);
     }
 };
+
+// Every gradient style makes its layer through the dialog, and an edit of
+// it renders again, on a pool of one thread, as on a machine of one
+// processor: the preview renders inside a pool task, the only thread there
+// is. A render that does not end in time gets a second thread to end on, so
+// the test reports it and goes on.
+TEST_F(ColorFillPreviewTest, EveryStyleRendersAndCommitsOnAPoolOfOneThread)
+{
+    const VLTest::PoolThreads one(1);
+    const auto previewEnds = [this] {
+        for (int round = 0; fill->IsRenderRunning() && round < 10; ++round) {
+            QSignalSpy finished(fill->GetRenderWatcher(), &QFutureWatcherBase::finished);
+            if (!finished.wait(VLTest::Scaled(30000))) {
+                QThreadPool::globalInstance()->setMaxThreadCount(2);
+                fill->GetRenderWatcher()->waitForFinished();
+                return false;
+            }
+        }
+        return !fill->IsRenderRunning();
+    };
+    const QSize canvas = document->GetLayerRect(0).size();
+    const int rows = History()->index();
+    for (int style = 0; style < 4; ++style) {
+        SCOPED_TRACE(style);
+        fill->OnNewGradientFillLayerCreate();
+        ASSERT_TRUE(fill->GetGradientDialog());
+        fill->GetGradientDialog()->SetUserGradient(FromGradientStops({{0.0, Qt::red}, {1.0, Qt::blue}}));
+        fill->GetGradientDialog()->SetGradientStyle(style);
+        fill->GetGradientDialog()->SetAngle(30);
+        ASSERT_TRUE(previewEnds()) << "the preview of the new layer";
+        EXPECT_TRUE(LayerEquals(1, KTFillRenderer::RenderGradient(canvas, *GradientRecord(1))));
+        fill->GetGradientDialog()->Accept();
+        ASSERT_EQ(History()->index(), rows + 1);
+
+        fill->OnActivateFillLayer();
+        ASSERT_TRUE(fill->GetGradientDialog());
+        fill->GetGradientDialog()->SetGradientStyle((style + 1) % 4);
+        fill->GetGradientDialog()->SetReverse(true);
+        ASSERT_TRUE(previewEnds()) << "the preview of the edit";
+        fill->GetGradientDialog()->Accept();
+        ASSERT_EQ(History()->index(), rows + 2);
+        EXPECT_EQ(History()->text(rows + 1), "Modify Gradient Fill Layer");
+        EXPECT_EQ(GradientRecord(1)->gradientStyle, (style + 1) % 4);
+        EXPECT_TRUE(LayerEquals(1, KTFillRenderer::RenderGradient(canvas, *GradientRecord(1))));
+        History()->undo();
+        History()->undo();
+    }
+}
 
 // Changes made while a render runs collapse into one pending change: after
 // the running render exactly one more starts, with the latest values; the

@@ -50,6 +50,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
@@ -505,16 +506,26 @@ TEST_F(MoveToolTest, ALinkedMaskMovesWithItsLayerAndAChosenMaskAlone)
 namespace {
 
 // Lets the document compose and the pool make what the compositions asked
-// for, posting their results on this thread.
+// for, posting their results on this thread. A busy document is waited for
+// by its word that it is done (queued from its blending thread); a pass the
+// blending thread has not begun yet is not seen here, so what waits for one
+// (the thumbnails after a scaled drag) is waited for by its own signal.
 void SettleMoves(KTDocumentInterface* document)
 {
+    QSignalSpy blending(document, &KTDocumentInterface::InBlending);
+    QSignalSpy stylizing(document, &KTDocumentInterface::Stylizing);
     QThreadPool* pool = QThreadPool::globalInstance();
     for (int quiet = 0, round = 0; quiet < 3 && round < 100000; ++round) {
         pool->waitForDone();
         QCoreApplication::processEvents();
-        if (document->IsInBlending() || document->IsStylizing() || pool->activeThreadCount() > 0) {
+        if (document->IsInBlending()) {
             quiet = 0;
-            QThread::msleep(1);
+            blending.wait(VLTest::Scaled(10000));
+        } else if (document->IsStylizing()) {
+            quiet = 0;
+            stylizing.wait(VLTest::Scaled(10000));
+        } else if (pool->activeThreadCount() > 0) {
+            quiet = 0;
         } else {
             ++quiet;
         }
@@ -595,7 +606,13 @@ TEST_F(MoveToolTest, TheThumbnailsOfADragAreMadeOnceAtItsEndAndShowItsResult)
         EXPECT_EQ(count.Take(layer), 0) << "layer thumbnails during the drag";
         EXPECT_EQ(count.Take(QStringLiteral("document")), 0) << "document thumbnails during the drag";
         EXPECT_EQ(count.Take(QStringLiteral("styled")), 0) << "styled thumbnails during the drag";
+        // The end releases every kind at once; after a scaled drag only
+        // when the full pass it asks for has composed, whenever the
+        // blending thread gets to it. The styled thumbnail shown says the
+        // release came, and the rest are then on the pool.
+        QSignalSpy styledShown(model, &KTDocumentModel::StyledThumbnailChanged);
         c.end();
+        ASSERT_TRUE(!styledShown.isEmpty() || styledShown.wait(VLTest::Scaled(10000))) << "no styled thumbnail after the drag";
         SettleMoves(document);
         ASSERT_EQ(document->GetLayerRect(1).topLeft(), c.moved);
         EXPECT_EQ(count.Take(layer), 1) << "layer thumbnails after the drag";

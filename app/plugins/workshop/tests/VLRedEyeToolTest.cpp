@@ -93,12 +93,6 @@ protected:
         ASSERT_NE(redEye, nullptr);
         painting = nullptr;
     }
-    void TearDown() override
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-        BrushToolTest::TearDown();
-    }
-
     // The face in a new window, the red-eye tool chosen through J and
     // Shift+J.
     void FaceDocument(const QSize& size)
@@ -339,7 +333,7 @@ TEST_F(RedEyeToolTest, APoolOfOneThreadStillCompletesAtTheBarsLevel)
 {
     FaceDocument(QSize(180, 120));
     redEye->GetBar()->SetIntensity(0.5);
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    const VLTest::PoolThreads one(1);
     Drag(QPointF(10, 10), QPointF(170, 110));
     ExpectCorrected(Corrects(QPointF(10, 10), QPointF(170, 110)), 0.5);
 }

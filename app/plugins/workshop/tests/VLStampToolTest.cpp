@@ -335,8 +335,7 @@ TEST_F(StampToolTest, APickDuringAPreviewAppliesWhenItEndsAndIsDroppedWhenItsDoc
         // The preview computation is held open behind a gate on the pool.
         QSemaphore gate;
         QSemaphore started;
-        const int threads = QThreadPool::globalInstance()->maxThreadCount();
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        auto one = std::make_unique<VLTest::PoolThreads>(1);
         QThreadPool::globalInstance()->start([&gate, &started] {
             started.release();
             gate.acquire();
@@ -353,7 +352,7 @@ TEST_F(StampToolTest, APickDuringAPreviewAppliesWhenItEndsAndIsDroppedWhenItsDoc
             emit b->AboutToClose(b);
         gate.release();
         SettlePreview();
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        one.reset();
         EXPECT_FALSE(stamp->IsPickPending());
         if (closeFirst) {
             EXPECT_EQ(stamp->GetSourceDocument(), a);
@@ -613,8 +612,7 @@ TEST_F(HealingBrushViewTest, ADocumentClosingUnderAPreviewStillBeingComputedWait
     // The pool's one thread held: the preview over B waits in its queue.
     QSemaphore gate;
     QSemaphore started;
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    auto one = std::make_unique<VLTest::PoolThreads>(1);
     QThreadPool::globalInstance()->start([&gate, &started] {
         started.release();
         gate.acquire();
@@ -628,7 +626,7 @@ TEST_F(HealingBrushViewTest, ADocumentClosingUnderAPreviewStillBeingComputedWait
     EXPECT_TRUE(healing->GetWatcher()->future().isFinished());
     gate.release();
     SettlePreview();
-    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    one.reset();
     EXPECT_FALSE(healing->IsBusy());
     document = a;
     Close(a);

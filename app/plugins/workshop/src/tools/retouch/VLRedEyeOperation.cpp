@@ -2,7 +2,7 @@
 
 #include "KTAdjustmentProcessing.h"
 
-#include <QThread>
+#include <VLParallel.h>
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ void VLRedEyeOperation::RowDone()
 
 void VLRedEyeOperation::Correct(int tasks)
 {
-    const int workers = tasks > 0 ? tasks : std::max(1, QThread::idealThreadCount() - 1);
+    const int workers = tasks > 0 ? tasks : std::max(1, VLProcessorCount() - 1);
     const auto rowDone = [this] { RowDone(); };
     m_done.store(0, std::memory_order_release);
     Correction correction(m_intensity);
