@@ -3,17 +3,16 @@
 #include "GradientFillLayerData.h"
 #include "GradientFillRendering.h"
 
+#include <VLParallel.h>
+
 #include <QConicalGradient>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QtConcurrentMap>
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
 
 namespace {
 
@@ -25,8 +24,10 @@ constexpr int kBandRows = 128;
 // the global pool, each band by a QPainter of its own over the whole
 // buffer, clipped to the band's rows: every band works in the canvas's own
 // coordinates, so each pixel comes out exactly as one fill of the whole
-// canvas makes it. An antialiased path is rasterized whole for every clip,
-// so it is filled once.
+// canvas makes it. The caller fills bands too and waits for no pool thread
+// that has not begun one: a fill layer is made under the layer table's
+// lock, which a composition on the pool may be waiting for. An antialiased
+// path is rasterized whole for every clip, so it is filled once.
 void FillCanvas(VLImageRGBA32& image, const QPainterPath& path, const QBrush& brush, bool antialias)
 {
     uchar* bits = reinterpret_cast<uchar*>(image.Bits());
@@ -48,9 +49,8 @@ void FillCanvas(VLImageRGBA32& image, const QPainterPath& path, const QBrush& br
         fill(QRect(0, 0, width, height));
         return;
     }
-    std::vector<int> bands((height + kBandRows - 1) / kBandRows);
-    std::iota(bands.begin(), bands.end(), 0);
-    QtConcurrent::blockingMap(bands, [&](int band) { fill(QRect(0, band * kBandRows, width, kBandRows)); });
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    VLParallelFor(bands, [&](int band) { fill(QRect(0, band * kBandRows, width, kBandRows)); });
 }
 
 } // namespace
@@ -115,9 +115,8 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
             const KTRGBA32i ground(end.red(), end.green(), end.blue(), end.alpha());
             KTRGBA32i* bits = image.Bits();
             const int width = canvas.width();
-            std::vector<int> bands((canvas.height() + kBandRows - 1) / kBandRows);
-            std::iota(bands.begin(), bands.end(), 0);
-            QtConcurrent::blockingMap(bands, [&](int band) {
+            const int bands = (canvas.height() + kBandRows - 1) / kBandRows;
+            VLParallelFor(bands, [&](int band) {
                 const int rows = std::min(kBandRows, canvas.height() - band * kBandRows);
                 KTRGBA32i* first = bits + std::size_t(band) * kBandRows * width;
                 std::fill(first, first + std::size_t(rows) * width, ground);
