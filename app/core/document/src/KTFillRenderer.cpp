@@ -24,9 +24,11 @@ constexpr int kBandRows = 128;
 // buffer, clipped to the band's rows: every band works in the canvas's own
 // coordinates, so each pixel comes out exactly as one fill of the whole
 // canvas makes it. An antialiased path is rasterized whole for every clip,
-// so it is filled once. The caller takes bands itself: the fill layer's
-// dialog renders inside a pool task, which on a pool of one thread is the
-// only thread there is.
+// so it is filled once. The caller takes bands itself and waits for no pool
+// thread that has not begun one: the fill layer's dialog renders inside a
+// pool task, which on a pool of one thread is the only thread there is, and
+// a fill layer is made under the layer table's lock, which a composition on
+// the pool may be waiting for.
 void FillCanvas(VLImageRGBA32& image, const QPainterPath& path, const QBrush& brush, bool antialias)
 {
     uchar* bits = reinterpret_cast<uchar*>(image.Bits());

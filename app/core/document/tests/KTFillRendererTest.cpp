@@ -9,7 +9,10 @@
 #include <VLTestSupport.h>
 
 #include <QLinearGradient>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,6 +159,43 @@ TEST(KTFillRendererTest, ARenderInsideAPoolTaskEndsOnAPoolOfOneThread)
     for (int style = 0; style < 4; ++style)
         EXPECT_EQ(DifferingFromOneFill(images[std::size_t(style)], canvas, StyleOnCanvas(canvas, style, 100)), 0)
             << "style " << style;
+}
+
+// A fill layer is made under the layer table's lock, which a composition
+// on the pool may be waiting for, and a one-processor pool has one thread:
+// the render works on the caller's thread when no pool thread is free. It
+// waited for the pool instead, so an open holding a gradient fill hung
+// there whenever a composition had started just before.
+TEST(KTFillRendererTest, AGradientIsFilledWhileEveryPoolThreadIsBusy)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore busy, release;
+    for (int i = 0; i < threads; ++i)
+        pool->start([&busy, &release] {
+            busy.release();
+            release.acquire();
+        });
+    ASSERT_TRUE(busy.tryAcquire(threads, VLTest::Scaled(10000)));
+    for (int style = 0; style < 4; ++style) {
+        GradientFillLayerData data = BlackToWhite();
+        data.gradientStyle = style;
+        data.additionalValue = 40;
+        QSemaphore filled;
+        VLImageRGBA32 image;
+        std::thread render([&] {
+            image = KTFillRenderer::RenderGradient(QSize(120, 300), data);
+            filled.release();
+        });
+        const bool done = filled.tryAcquire(1, VLTest::Scaled(10000));
+        if (!done)
+            release.release(threads); // lets the pool go, so the render ends
+        render.join();
+        ASSERT_TRUE(done) << "style " << style << " waited for the busy pool";
+        EXPECT_EQ(image.Size(), QSize(120, 300));
+    }
+    release.release(threads);
+    pool->waitForDone();
 }
 
 TEST(KTFillRendererTest, SolidFillSharesOneTile)

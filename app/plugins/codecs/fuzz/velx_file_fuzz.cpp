@@ -3,7 +3,7 @@
 // and with a byte of its end changed, which must not open as whole with
 // less in it. Run with VL_FUZZ_WRITE_SEEDS=DIR once to write a few valid
 // files as seeds (one with an adjustment layer and a layer style of an
-// effect the run registers).
+// effect the run registers, one with a drawn text).
 
 #include "FuzzReaderHarness.h"
 #include "VLInternalIOReader.h"
@@ -11,6 +11,7 @@
 #include "VLInternalReadProcessor.h"
 
 #include <GuideItem.h>
+#include <KTImageHelper.h>
 #include <KTPathsListModel.h>
 #include <KTStyle.h>
 #include <KTStyleProxy.h>
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <QMap>
 #include <QThreadPool>
 
@@ -87,6 +89,22 @@ void WriteSeeds(const QString& folder)
     writer.WriteDocument(d, folder + QStringLiteral("/document.velx"), false, nullptr);
     writer.WriteImage(image, folder + QStringLiteral("/image.velx"), false, nullptr);
     KTDocumentFactory::Instance()->Release(d);
+
+    // A drawn text with a mask: its block keeps the text's pixels.
+    KTDocumentInterface* text = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    text->SetDocumentSize(QSize(24, 16));
+    text->InsertTextLayer(QStringLiteral("Text"), 1);
+    text->SetLayerText(1, QStringLiteral("Hi"));
+    text->SetLayerFont(1, QFont(QStringLiteral("DejaVu Sans"), 8));
+    text->SetTextRenderMode(1, 2);
+    KTImageHelper helper;
+    helper.InitHelper(text, 1);
+    helper.SetRenderMode(2);
+    QTransform applied;
+    helper.drawImage(text, 1, QTransform(), applied, false, false, false);
+    text->CreateLayerMask(1, mask, false);
+    writer.WriteDocument(text, folder + QStringLiteral("/text_pixels.velx"), false, nullptr);
+    KTDocumentFactory::Instance()->Release(text);
 
     // An adjustment layer over a raster layer, and a layer style of two
     // effects (one switched off), both of the run's own effect.

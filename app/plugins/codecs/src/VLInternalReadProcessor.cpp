@@ -123,11 +123,13 @@ QVector<QPair<qint64, qint64>> SurveyPlanes(QFile& file)
             if (!(ok = layer.Read(&file)))
                 break;
             const quint64 start = quint64(file.pos());
-            if (layer.contentHeaderSize != 0 && layer.kind == RasterKind) {
-                RasterHeader raster;
-                ok = SeekBy(file, start, layer.contentHeaderOffset) && raster.Read(&file);
-                if (ok && raster.dataSize != 0 && (ok = SeekBy(file, quint64(file.pos()), raster.dataOffset)))
-                    plane(raster.dataSize);
+            const bool raster = layer.contentHeaderSize != 0 && layer.kind == RasterKind;
+            if (raster || layer.HasTextPixels()) {
+                RasterHeader header;
+                ok = SeekBy(file, start, raster ? layer.contentHeaderOffset : layer.TextPixelsOffset()) &&
+                     header.Read(&file);
+                if (ok && header.dataSize != 0 && (ok = SeekBy(file, quint64(file.pos()), header.dataOffset)))
+                    plane(header.dataSize);
             }
             if (ok && layer.contentHeaderSize != 0 && layer.maskHeaderSize != 0) {
                 MaskHeader mask;
@@ -569,13 +571,27 @@ bool VLInternalReadProcessor::ReadLayerBlock(QFile& file)
         if (!text.Read(&file))
             return false;
         m_runningSum += text.RunningCRC();
+        // The pixels the text had when it was saved; a file written before
+        // they were kept has none, and its text is drawn from the record.
+        const bool kept = layer.HasTextPixels();
+        RasterHeader raster;
+        VLImage<KTRGBA32i, 128, 128> image;
+        if (kept) {
+            if (!SeekBy(file, start, layer.TextPixelsOffset()) || !raster.Read(&file))
+                return false;
+            if (raster.dataSize != 0 &&
+                (!SeekBy(file, quint64(file.pos()), raster.dataOffset) ||
+                 !ReadRaster(&file, &image, qint64(qMin<quint64>(raster.dataSize, quint64(file.size()))))))
+                return false;
+        }
         if (!m_document->InsertTextLayer(name, index)) {
             VL_CODECS_DEBUG(QStringLiteral("Create layer error."));
             SetFailed(StatusReadError);
             return false;
         }
         made = true;
-        m_document->SetLayerPosition(index, QPoint(text.x, text.y));
+        const QPoint offset = kept ? QPoint(raster.x, raster.y) : QPoint(text.x, text.y);
+        m_document->SetLayerPosition(index, offset);
         m_document->SetDeformationStyle(index, text.deformationStyle);
         // The mode is stored less one in a byte: 255 stands for mode 0.
         m_document->SetTextRenderMode(index, (int(text.renderMode) + 1) % 256);
@@ -591,7 +607,12 @@ bool VLInternalReadProcessor::ReadLayerBlock(QFile& file)
         m_document->SetLayerText(index, text.GetText());
         m_document->SetTextTransformation(index, text.GetMatrix());
         m_document->SetTextPosition(index, QPoint(text.positionX, text.positionY));
-        RenderText(m_document, index);
+        if (kept) {
+            m_document->SetLayerImage(index, image);
+            m_keptTextPixels.insert(m_document->GetLayerUID(index));
+        } else {
+            RenderText(m_document, index);
+        }
     } else if (layer.kind == AdjustmentKind) {
         AdjustmentHeader adjustment;
         if (!adjustment.Read(&file))
@@ -937,7 +958,12 @@ void VLInternalReadProcessor::ApplyEntry(const QJsonObject& entry, QList<uint>& 
                                                  entry.value(QStringLiteral("TextAreaY")).toInt(),
                                                  entry.value(QStringLiteral("TextAreaWidth")).toInt(),
                                                  entry.value(QStringLiteral("TextAreaHeight")).toInt()));
-            RenderText(m_document, index);
+            // Kept pixels stay as they were saved; the layer is placed again
+            // as a drawing would place it, which takes the area along.
+            if (m_keptTextPixels.contains(m_document->GetLayerUID(index)))
+                m_document->SetLayerPosition(index, m_document->GetLayerRect(index).topLeft());
+            else
+                RenderText(m_document, index);
         } else if (type == 3) {
             if (!ApplyGroupEntry(entry, index))
                 VL_CODECS_DEBUG(QStringLiteral("Read group error."));

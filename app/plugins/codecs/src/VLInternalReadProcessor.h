@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QReadWriteLock>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -146,6 +147,9 @@ private:
     QVector<bool> m_blockLayersMade;
     // Stored indexes of block layers that were not made, ascending.
     QVector<int> m_skippedStored;
+    // Text layers (by identifier) that took the pixels the file kept for
+    // them: their meta entries must not draw them again.
+    QSet<QString> m_keptTextPixels;
     // Planes decoded ahead, by their position in the file, with the byte
     // count they were decoded from. One that failed is not here: the
     // ordered read decodes it again and reports what went wrong.

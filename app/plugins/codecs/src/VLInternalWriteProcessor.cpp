@@ -352,10 +352,11 @@ void VLInternalWriteProcessor::WriteDocumentFile()
         // Asked before the layer's lock is taken: the queries lock the layer
         // themselves, and its lock is not recursive (a second read waits
         // behind any writer already waiting for the first to end).
-        const bool raster = m_document->GetLayerType(int(i)) == KTDocumentInterface::RasterLayer;
+        const int kind = m_document->GetLayerType(int(i));
+        const bool pixels = kind == KTDocumentInterface::RasterLayer || kind == KTDocumentInterface::TextLayer;
         const bool masked = m_document->HasLayerMask(i);
         KTDocumentLayerLockerForRead locker(m_document, i);
-        if (raster) {
+        if (pixels) {
             if (const VLImageRGBA32* image = m_document->GetLayerImageForRead(i))
                 queue.Add(QStringLiteral("L%1").arg(i), *image);
         }
@@ -540,7 +541,23 @@ bool VLInternalWriteProcessor::WriteLayerBlock(QIODevice* file, PngQueue& queue,
         raster.StoreCRC();
         contentSize = RasterHeader::Size;
     } else if (kind == KTDocumentInterface::TextLayer) {
+        // The text's pixels go with its record: drawn again at the opening,
+        // they came back different wherever they were not what the record
+        // draws (a text dragged by a fraction of a pixel, a turned one, a
+        // font the opening machine lacks).
+        const EncodedPng png = queue.Take(QStringLiteral("L%1").arg(index));
+        if (!png.ok) {
+            VL_FAIL("Write raster error.");
+            return false;
+        }
+        layerPng = png.bytes;
         const QRect rect = m_document->GetLayerRect(index);
+        raster.x = rect.left();
+        raster.y = rect.top();
+        raster.dataSize = quint64(layerPng.size());
+        raster.dataOffset = hasMask ? MaskHeader::Size : 0;
+        raster.StoreCRC();
+        mask.dataOffset = quint64(layerPng.size());
         const QFont font = m_document->GetLayerFont(index);
         text.x = rect.left();
         text.y = rect.top();
@@ -580,11 +597,13 @@ bool VLInternalWriteProcessor::WriteLayerBlock(QIODevice* file, PngQueue& queue,
     layer.kind = quint16(kind == KTDocumentInterface::RasterLayer ? RasterKind
                          : kind == KTDocumentInterface::TextLayer ? TextKind
                                                                   : AdjustmentKind);
+    // A text's raster header sits between its text header and the mask.
+    const quint64 textPixels = kind == KTDocumentInterface::TextLayer ? RasterHeader::Size : 0;
     layer.contentHeaderSize = contentSize;
     layer.contentHeaderOffset = 0;
     layer.maskHeaderSize = hasMask ? MaskHeader::Size : 0;
-    layer.maskHeaderOffset = hasMask ? contentSize : 0;
-    layer.payloadSize = contentSize + (hasMask ? MaskHeader::Size + quint64(maskPng.size()) : 0) +
+    layer.maskHeaderOffset = hasMask ? contentSize + textPixels : 0;
+    layer.payloadSize = contentSize + textPixels + (hasMask ? MaskHeader::Size + quint64(maskPng.size()) : 0) +
                         quint64(layerPng.size());
     layer.StoreCRC();
     if (hasMask)
@@ -600,8 +619,10 @@ bool VLInternalWriteProcessor::WriteLayerBlock(QIODevice* file, PngQueue& queue,
         m_runningSum += raster.RunningCRC();
         written = raster.Write(file);
     } else if (kind == KTDocumentInterface::TextLayer) {
+        // Outside the running sum: readers that step over the pixels check
+        // the sum of the records they read.
         m_runningSum += text.RunningCRC();
-        written = text.Write(file);
+        written = text.Write(file) && raster.Write(file);
     } else {
         m_runningSum += adjustment.RunningCRC();
         written = adjustment.Write(file);

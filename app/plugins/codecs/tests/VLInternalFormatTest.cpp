@@ -541,6 +541,47 @@ TEST(VLInternalFormatTest, TextMatrixReadsBackInSinglePrecision)
     EXPECT_EQ(back.GetMatrix(), m);
 }
 
+// A text block holds its pixels where it leaves a raster header's room
+// between the text header and the mask header (or its end); the blocks of
+// earlier files leave none, and crafted sizes that wrap around find none.
+TEST(VLInternalFormatTest, ATextBlockHasPixelsOnlyWhereARasterHeaderFits)
+{
+    const quint64 text = 230;
+    const quint64 big = ~quint64(0);
+    struct Case
+    {
+        const char* what;
+        quint16 kind;
+        quint64 contentOffset, contentSize, maskSize, maskOffset, payload;
+        bool pixels;
+    };
+    const Case cases[] = {
+        {"written before, no mask", TextKind, 0, text, 0, 0, text, false},
+        {"written before, with a mask", TextKind, 0, text, 32, text, text + 32 + 90, false},
+        {"pixels, no mask", TextKind, 0, text, 0, 0, text + 28 + 500, true},
+        {"pixels of none, no mask", TextKind, 0, text, 0, 0, text + 28, true},
+        {"pixels and a mask", TextKind, 0, text, 32, text + 28, text + 28 + 32 + 500 + 90, true},
+        {"a byte short of a raster header", TextKind, 0, text, 32, text + 27, text + 27 + 32 + 90, false},
+        {"a mask offset inside the text header", TextKind, 0, text, 32, 10, text + 600, false},
+        {"a raster layer", RasterKind, 0, 28, 0, 0, 28 + 500, false},
+        {"no text header", TextKind, 0, 0, 0, 0, 500, false},
+        {"an offset that wraps around", TextKind, big - 100, text, 0, 0, 500, false},
+    };
+    for (const Case& c : cases) {
+        LayerHeader h;
+        h.kind = c.kind;
+        h.contentHeaderOffset = c.contentOffset;
+        h.contentHeaderSize = c.contentSize;
+        h.maskHeaderSize = c.maskSize;
+        h.maskHeaderOffset = c.maskOffset;
+        h.payloadSize = c.payload;
+        EXPECT_EQ(h.HasTextPixels(), c.pixels) << c.what;
+        if (c.pixels) {
+            EXPECT_EQ(h.TextPixelsOffset(), c.contentOffset + c.contentSize) << c.what;
+        }
+    }
+}
+
 TEST(VLInternalFormatTest, CborFrameGivesBackItsTextAndRefusesCraftedLengths)
 {
     const QByteArray json = R"({"AppVersion":"3.8.1","FmtVersion":2,"Layers":[{"LayerIndex":1}]})";

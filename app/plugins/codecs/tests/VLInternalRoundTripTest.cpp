@@ -605,7 +605,7 @@ TEST_F(VLInternalRoundTripTest, EveryPropertyAndPixelComesBack)
             EXPECT_DOUBLE_EQ(read->GetDeformationBend(i), 0.5);
             EXPECT_EQ(read->GetTextTransformation(i), source->GetTextTransformation(i));
             EXPECT_EQ(read->GetTextRenderMode(i), source->GetTextRenderMode(i));
-            // Text pixels are drawn again from the settings, the same way.
+            // Text pixels come back as they were saved.
             EXPECT_EQ(read->GetLayerRect(i), source->GetLayerRect(i));
             ExpectSamePixels(read->GetLayerImageForRead(i), source->GetLayerImageForRead(i), "text");
             break;

@@ -192,6 +192,14 @@ bool LayerHeader::Read(QIODevice* device)
     return crc == CRCOf(LayerFields(*this));
 }
 
+bool LayerHeader::HasTextPixels() const
+{
+    if (kind != TextKind || contentHeaderSize == 0 || contentHeaderOffset > ~quint64(0) - contentHeaderSize)
+        return false;
+    const quint64 end = maskHeaderSize != 0 ? maskHeaderOffset : payloadSize;
+    return end >= TextPixelsOffset() && end - TextPixelsOffset() >= RasterHeader::Size;
+}
+
 // ---- raster header ----------------------------------------------------
 
 namespace {

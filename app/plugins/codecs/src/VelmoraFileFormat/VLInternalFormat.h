@@ -100,6 +100,18 @@ struct LayerHeader
     quint32 RunningCRC() const { return crc; }
     bool Write(QIODevice* device) const;
     bool Read(QIODevice* device);
+
+    // A text layer block keeps the pixels of its text as a raster block
+    // keeps its layer's: a raster header right after the text header and
+    // before the mask header, the layer's PNG before the mask's. A reader
+    // that knows only the text header finds the mask by its offset and
+    // steps over the rest by the payload size; the raster header stays out
+    // of the running sum, which such a reader checks. Blocks written before
+    // leave no room between the text header and the mask header (or the
+    // block's end): their text is drawn again from its record.
+    bool HasTextPixels() const;
+    // Where that raster header starts, from the end of the layer header.
+    quint64 TextPixelsOffset() const { return contentHeaderOffset + contentHeaderSize; }
 };
 
 struct RasterHeader
