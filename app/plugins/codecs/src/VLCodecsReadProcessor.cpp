@@ -696,6 +696,8 @@ void VLCodecsReadProcessor::ReadPreview()
         const QSize stored = OnItsSide(m_orientation) ? size.transposed() : size;
         m_magick->size(Magick::Geometry(size_t(stored.width()), size_t(stored.height())));
         InstallMonitor(*m_magick, &proxy);
+        if (StepHook hook = g_stepHook.load())
+            hook(*this, "decode");
         // A damaged file gets no preview, as it opens as none.
         if (!Decode()) {
             InstallMonitor(*m_magick, nullptr);

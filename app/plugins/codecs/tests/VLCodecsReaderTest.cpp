@@ -510,30 +510,79 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
 
 namespace {
 
-// The most memory the process has held since the last call.
-qint64 PeakResidentSinceLast()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    qint64 peak = -1;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                peak = line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
-        }
-    }
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly))
-        reset.write("5");
-    return peak;
-}
-
 std::atomic<bool> g_decodeReached{false};
 
 } // namespace
 
+// A PNG of width x height whose image data is the given bytes.
+QByteArray PngWithData(quint32 width, quint32 height, char depth, char colour, const QByteArray& data)
+{
+    char header[13];
+    qToBigEndian(width, header);
+    qToBigEndian(height, header + 4);
+    const char rest[5] = {depth, colour, 0, 0, 0};
+    std::copy(rest, rest + 5, header + 8);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + VLTest::PngChunk("IHDR", QByteArray(header, 13)) +
+           VLTest::PngChunk("IDAT", data) + VLTest::PngChunk("IEND", QByteArray());
+}
+
+// Bytes of no pattern, the same on every run.
+QByteArray Noise(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+// A GIF whose screen and first frame are width x height, with a few bytes of
+// image data.
+QByteArray OversizedGif(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    const auto put16 = [&gif](quint16 v) { gif.append(char(v & 0xFF)).append(char(v >> 8)); };
+    put16(width);
+    put16(height);
+    gif.append("\x80\0\0", 3).append("\0\0\0\xFF\xFF\xFF", 6); // a global table of two colours
+    gif.append(',');
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    gif.append('\0').append('\x02').append("\x03\x44\x01\x10", 4).append('\0').append(';');
+    return gif;
+}
+
+// A 24-bit BMP or TGA of width x height with a hundred bytes of pixels.
+QByteArray OversizedBmp(qint32 width, qint32 height)
+{
+    LEBytes info;
+    info << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(100)
+         << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    LEBytes file;
+    file << quint8('B') << quint8('M') << quint32(54 + 100) << quint32(0) << quint32(54);
+    return file.Bytes() + info.Bytes() + QByteArray(100, '\0');
+}
+
+QByteArray OversizedTga(quint16 width, quint16 height, bool runs)
+{
+    LEBytes header;
+    header << quint8(0) << quint8(0) << quint8(runs ? 10 : 2) << quint16(0) << quint16(0) << quint8(0)
+           << quint16(0) << quint16(0) << width << height << quint8(24) << quint8(0x20);
+    return header.Bytes() + (runs ? QByteArray("\xFF\0\0\0", 4).repeated(25) : QByteArray(100, '\0'));
+}
+
 // Tiny files that declare huge pictures cost neither memory nor disk: their
 // size is weighed before anything is decoded, and the read is refused with a
-// status the user reads as a message of its own.
+// status the user reads as a message of its own. So are small files whose
+// bytes could not code their pictures even at the densest packing their
+// formats have: a JPEG block takes a bit or two at the shortest codes, a
+// deflate byte gives at most 1032, a twelve-bit LZW code at most 4096 bytes,
+// a PackBits pair at most 128, a row of pixels in BMP, TGA, XPM or XBM
+// takes its bytes or characters.
 TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecoding)
 {
     struct Case
@@ -546,19 +595,36 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
         {"large.png", VLTest::OversizedPng(20000, 20000)},
         {"huge.tif", VLTest::OversizedTiff(30000, 30000)},
         {"large.tif", VLTest::OversizedTiff(20000, 20000)},
+        {"frame.jpg", VLTest::OversizedJpeg(20000, 20000)},
+        {"progressive.jpg", VLTest::OversizedJpeg(20000, 20000, true)},
+        // One bit a pixel, the first 16 KB of a real stream of 48 KB.
+        {"cut.png", PngWithData(20000, 20000, 1, 0, qCompress(QByteArray(20 << 20, '\0'), 9).mid(4, 16000))},
+        {"rgba.png", PngWithData(20000, 20000, 8, 6, qCompress(Noise(420000), 1).mid(4, 400000))},
+        {"frame.gif", OversizedGif(20000, 20000)},
+        {"lzw.tif", VLTest::OversizedTiff(20000, 20000, 5, 1, 1, Noise(16000))},
+        {"packbits.tif", VLTest::OversizedTiff(20000, 20000, 32773, 1, 1, Noise(500000))},
+        {"rows.bmp", OversizedBmp(20000, 20000)},
+        {"rows.tga", OversizedTga(20000, 20000, false)},
+        {"runs.tga", OversizedTga(20000, 20000, true)},
+        {"rows.xpm", "/* XPM */\nstatic char *p[] = {\n\"20000 20000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n"},
+        {"rows.xbm", "#define p_width 20000\n#define p_height 20000\nstatic char p_bits[] = {\n0x00, 0x00 };\n"},
     };
-    // Were a decode to start, it is cancelled at once: the test must not
-    // take the machine's memory to show that it would.
+    // Were a decode to start, the hook says so and cancels it (too late to
+    // spare the memory: the decoders fill their pixel cache before they
+    // look). The library may keep no more than 500 MB in the temporary
+    // folder either.
     VLCodecsReadProcessor::SetStepHook([](VLCodecsReadProcessor& job, const char* step) {
         if (std::strcmp(step, "decode") == 0) {
             g_decodeReached = true;
             job.Cancel();
         }
     });
+    const MagickCore::MagickSizeType disk = MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
+    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, MagickCore::MagickSizeType(500) << 20);
     VLCodecsReader reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LT(c.bytes.size(), 300);
+        ASSERT_LT(c.bytes.size(), 1 << 20);
         WriteFile(Path(QString::fromLatin1(c.name)), c.bytes);
         for (const bool document : {false, true}) {
             g_decodeReached = false;
@@ -573,8 +639,144 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
                 EXPECT_LT(peak - before, qint64(500) << 20);
             }
         }
+        g_decodeReached = false;
         EXPECT_TRUE(reader.ReadPreview(Path(QString::fromLatin1(c.name))).isNull());
         EXPECT_EQ(reader.GetStatus(), 16);
+        EXPECT_FALSE(g_decodeReached);
+        EXPECT_EQ(MagickCore::GetMagickResource(MagickCore::DiskResource), 0u);
+    }
+    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, disk);
+}
+
+namespace {
+
+// Magick++ writes a flat picture into a format with options (pairs of a
+// define and its value; "compress" and "interlace" name the image's own).
+QByteArray FlatPicture(int width, int height, const char* coder, const QStringList& options = {})
+{
+    const QByteArray pixels = QByteArray("\x20\xA0\x40", 3).repeated(width * height);
+    Magick::Image image(size_t(width), size_t(height), "RGB", Magick::CharPixel, pixels.constData());
+    image.magick(coder);
+    for (int i = 0; i + 1 < options.size(); i += 2) {
+        const QString& key = options[i];
+        const std::string value = options[i + 1].toStdString();
+        if (key == QLatin1String("compress"))
+            image.compressType(Magick::CompressionType(std::stoi(value)));
+        else if (key == QLatin1String("interlace"))
+            image.interlaceType(Magick::InterlaceType(std::stoi(value)));
+        else if (key == QLatin1String("type"))
+            image.type(Magick::ImageType(std::stoi(value)));
+        else if (key == QLatin1String("quality"))
+            image.quality(size_t(std::stoi(value)));
+        else
+            image.defineValue(key.section(QLatin1Char(':'), 0, 0).toStdString(),
+                              key.section(QLatin1Char(':'), 1).toStdString(), value);
+    }
+    Magick::Blob blob;
+    image.write(&blob);
+    return QByteArray(static_cast<const char*>(blob.data()), int(blob.length()));
+}
+
+// Qt's JPEG writer with optimised tables: a flat picture then takes one bit
+// for each block's DC difference and one for its end of block.
+QByteArray FlatJpeg(int width, int height, bool grey, bool progressive)
+{
+    QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0xA0, 0x40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setOptimizedWrite(true);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(50);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+} // namespace
+
+// The weighing never refuses a real picture: flat pictures written as
+// densely as their encoders pack them (a JPEG of optimised tables spends two
+// bits a block, zlib at its best level about one byte for 1029) pass it, and
+// open. A flat one-bit PNG of 20000 x 20000 is only weighed (decoding it
+// would take some 5 GB); the others are smaller, their rows packed at the
+// same density.
+TEST_F(VLCodecsReaderTest, PicturesPackedAsDenselyAsTheirFormatsAllowPassTheWeighing)
+{
+    const QByteArray zeros = QByteArray(20000 * (1 + 2500), '\0');
+    const QByteArray densest = PngWithData(20000, 20000, 1, 0, qCompress(zeros, 9).mid(4));
+    EXPECT_LT(densest.size(), 50000);
+    EXPECT_FALSE(VLMagickSupport::HoldsTooLittle(QStringLiteral("PNG"),
+                                                 reinterpret_cast<const uchar*>(densest.constData()),
+                                                 size_t(densest.size())));
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool grey;
+    };
+    const QStringList lzw{QStringLiteral("compress"), QString::number(Magick::LZWCompression)};
+    const Case cases[] = {
+        {"bits.png", PngWithData(3000, 3000, 1, 0, qCompress(zeros.left(3000 * (1 + 375)), 9).mid(4)), true},
+        {"colour.jpg", FlatJpeg(2047, 1999, false, false), false},
+        {"grey.jpg", FlatJpeg(2047, 1999, true, false), true},
+        {"progressive.jpg", FlatJpeg(2047, 1999, false, true), false},
+        {"full.jpg", FlatPicture(1999, 2047, "JPEG", {QStringLiteral("jpeg:optimize-coding"), QStringLiteral("true"),
+                                                      QStringLiteral("jpeg:sampling-factor"), QStringLiteral("1x1"),
+                                                      QStringLiteral("interlace"),
+                                                      QString::number(Magick::PlaneInterlace)}),
+         false},
+        {"interlaced.png", FlatPicture(2001, 1999, "PNG", {QStringLiteral("interlace"),
+                                                           QString::number(Magick::PNGInterlace),
+                                                           QStringLiteral("quality"), QStringLiteral("90")}),
+         false},
+        {"flat.gif", FlatPicture(2001, 1999, "GIF"), false},
+        {"lzw.tif", FlatPicture(2001, 1999, "TIFF", lzw), false},
+        {"zip.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("compress"),
+                                                     QString::number(Magick::ZipCompression),
+                                                     QStringLiteral("quality"), QStringLiteral("90")}),
+         false},
+        // Runs of one byte: a grey picture (RGB samples alternate).
+        {"packbits.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("type"), QString::number(Magick::GrayscaleType),
+                                                          QStringLiteral("compress"),
+                                                          QString::number(Magick::RLECompression)}),
+         true},
+        {"jpeg.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("compress"),
+                                                      QString::number(Magick::JPEGCompression)}),
+         false},
+        {"fax.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("type"), QString::number(Magick::BilevelType),
+                                                     QStringLiteral("compress"),
+                                                     QString::number(Magick::Group4Compression)}),
+         true},
+        {"plain.tif", FlatPicture(201, 199, "TIFF", {QStringLiteral("compress"),
+                                                     QString::number(Magick::NoCompression)}),
+         false},
+        {"runs.tga", FlatPicture(2001, 1999, "TGA", {QStringLiteral("compress"),
+                                                     QString::number(Magick::RLECompression)}),
+         false},
+        {"plain.bmp", FlatPicture(201, 199, "BMP"), false},
+        {"plain.xpm", FlatPicture(201, 199, "XPM"), false},
+        {"plain.xbm", FlatPicture(201, 199, "XBM"), true},
+    };
+    VLCodecsReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        WriteFile(path, c.bytes);
+        const QString coder = VLMagickSupport::DetectReadCoder(c.bytes.left(64), QFileInfo(path).suffix());
+        ASSERT_FALSE(coder.isEmpty());
+        EXPECT_FALSE(VLMagickSupport::HoldsTooLittle(coder, reinterpret_cast<const uchar*>(c.bytes.constData()),
+                                                     size_t(c.bytes.size())));
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0);
+        const quint32 p = Pixel(image, image.Width() - 1, image.Height() - 1);
+        EXPECT_EQ(Alpha(p), 255);
+        if (!c.grey) {
+            EXPECT_NEAR(Red(p), 0x20, 8);
+            EXPECT_NEAR(Green(p), 0xA0, 8);
+            EXPECT_NEAR(Blue(p), 0x40, 8);
+        }
     }
 }
 
