@@ -2,6 +2,7 @@
 
 #include "VLCodecsCommon.h"
 #include "VLMagickSupport.h"
+#include "VLPngMetadata.h"
 #include "VLProgressProxy.h"
 
 #include <KTDocumentInterface.h>
@@ -298,6 +299,21 @@ bool VLCodecsReadProcessor::Load()
         VL_CODECS_DEBUG(QStringLiteral("Image=%1. A chunk is longer than the file.").arg(m_fileName));
         Fail(StatusReadError);
         return false;
+    }
+    // Texts and profiles that would inflate past the bound are not handed
+    // over: the header is read with them too, so the size and the preview
+    // leave them out as well.
+    if (m_coder == QLatin1String("PNG")) {
+        const std::vector<VLPngMetadata::Chunk> oversized =
+            VLPngMetadata::OversizedChunks(static_cast<const uchar*>(bytes->data()), bytes->length());
+        for (const VLPngMetadata::Chunk& chunk : oversized)
+            VL_CODECS_DEBUG(QStringLiteral("Image=%1. Its %2 chunk is left out: it inflates past %3 MB.")
+                                .arg(m_fileName, QString::fromLatin1(chunk.type))
+                                .arg(VLPngMetadata::InflatedBound >> 20));
+        if (!VLPngMetadata::LeaveOut(*bytes, oversized)) {
+            Fail(StatusOutOfMemory);
+            return false;
+        }
     }
     m_bytes = std::move(bytes);
     return true;

@@ -30,6 +30,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -778,6 +780,136 @@ TEST_F(VLCodecsReaderTest, PicturesPackedAsDenselyAsTheirFormatsAllowPassTheWeig
             EXPECT_NEAR(Blue(p), 0x40, 8);
         }
     }
+}
+
+namespace {
+
+// A zlib stream that inflates to head and then to mebibytes of fill, made
+// without compressing them all: one mebibyte of fill compressed from a fresh
+// history and flushed to a byte's end decodes to the same mebibyte wherever
+// it is repeated.
+QByteArray InflatesTo(const QByteArray& head, int mebibytes, char fill)
+{
+    const auto packed = [](const QByteArray& data) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 64, Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FULL_FLUSH);
+        out.truncate(int(z.total_out));
+        deflateEnd(&z);
+        return out;
+    };
+    const QByteArray block(1 << 20, fill);
+    const QByteArray packedBlock = packed(block);
+    const uLong blockSum = adler32(1, reinterpret_cast<const Bytef*>(block.constData()), uInt(block.size()));
+    QByteArray stream("\x78\xDA", 2);
+    uLong sum = adler32(1, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
+    if (!head.isEmpty())
+        stream += packed(head);
+    for (int i = 0; i < mebibytes; ++i) {
+        stream += packedBlock;
+        sum = adler32_combine(sum, blockSum, z_off_t(block.size()));
+    }
+    stream += QByteArray("\x03\x00", 2); // a last block, empty
+    char tail[4];
+    qToBigEndian(quint32(sum), tail);
+    return stream + QByteArray(tail, 4);
+}
+
+// A 64 x 64 RGB PNG of one colour with a chunk before its image data.
+QByteArray PngWithChunk(const QByteArray& chunk)
+{
+    QByteArray rows;
+    for (int y = 0; y < 64; ++y)
+        rows += QByteArray(1, '\0') + QByteArray("\x20\xA0\x40", 3).repeated(64);
+    const QByteArray plain = PngWithData(64, 64, 8, 2, qCompress(rows).mid(4));
+    // After the signature and the header.
+    return plain.left(33) + chunk + plain.mid(33);
+}
+
+// The 128 bytes an RGB display profile opens with, declaring size bytes.
+QByteArray ProfileHeader(quint32 size)
+{
+    QByteArray header(128, '\0');
+    qToBigEndian(size, header.data());
+    header.replace(4, 4, "lcms");
+    header[8] = '\x02';
+    header[9] = '\x10';
+    header.replace(12, 12, "mntrRGB XYZ ");
+    header.replace(36, 4, "acsp");
+    const quint32 d50[3] = {0xF6D6, 0x10000, 0xD32D};
+    for (int i = 0; i < 3; ++i)
+        qToBigEndian(d50[i], header.data() + 68 + 4 * i);
+    return header;
+}
+
+} // namespace
+
+// Compressed text and profile chunks are inflated only to a bound: a
+// megabyte of chunk that inflates to a gigabyte costs no more than a few of
+// its megabytes, and the picture opens. A real profile and a real text of
+// some megabytes are read as before.
+TEST_F(VLCodecsReaderTest, CompressedMetadataIsInflatedOnlyToABound)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray chunk;
+    };
+    const Case bombs[] = {
+        {"ztxt.png", VLTest::PngChunk("zTXt", QByteArray("Comment\0\0", 9) + InflatesTo(QByteArray(), 1024, 'a'))},
+        {"itxt.png", VLTest::PngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\1\0\0\0", 22) +
+                                                  InflatesTo(QByteArray(), 1024, 'a'))},
+        {"iccp.png", VLTest::PngChunk("iCCP", QByteArray("icc\0\0", 5) +
+                                                  InflatesTo(ProfileHeader(128 + (1u << 30)), 1024, '\0'))},
+    };
+    VLCodecsReader reader;
+    for (const Case& c : bombs) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = PngWithChunk(c.chunk);
+        ASSERT_LT(bytes.size(), 1100 << 10);
+        const QString path = Path(QString::fromLatin1(c.name));
+        WriteFile(path, bytes);
+        VLTest::LogCapture log;
+        PeakResidentSinceLast();
+        const qint64 before = PeakResidentSinceLast();
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        const qint64 peak = PeakResidentSinceLast();
+        ASSERT_EQ(reader.GetStatus(), 0);
+        ASSERT_EQ(image.Size(), QSize(64, 64));
+        EXPECT_EQ(Pixel(image, 63, 63), 0xFF20A040u);
+        if (before > 0) {
+            EXPECT_LT(peak - before, qint64(500) << 20);
+        }
+        EXPECT_EQ(log.Count(QStringLiteral("is left out: it inflates past")), 1);
+    }
+
+    VLCMSProfile adobe;
+    const QString adobePath = QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    if (!adobe.Load(adobePath))
+        GTEST_SKIP() << "the free ICC profiles are missing (scripts/setup.sh installs them)";
+    QByteArray text;
+    while (text.size() < (4 << 20))
+        text += QByteArray::number(text.size()) + " words of a long description, ";
+    const QByteArray real = PngWithChunk(
+        VLTest::PngChunk("iCCP", QByteArray("icc\0\0", 5) + qCompress(ReadFile(adobePath)).mid(4)) +
+        VLTest::PngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(text).mid(4)));
+    const QString path = Path(QStringLiteral("real.png"));
+    WriteFile(path, real);
+    VLTest::LogCapture log;
+    reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+    // Prompted, another RGB profile, policy 3: the file's own is kept.
+    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, true, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    EXPECT_TRUE(image.GetProfile() == adobe);
+    EXPECT_EQ(Pixel(image, 63, 63), 0xFF20A040u);
+    EXPECT_FALSE(log.Has(QStringLiteral("is left out")));
 }
 
 // A picture the library would keep on disk is weighed against the disk
