@@ -2,7 +2,7 @@
 
 #include "VLCodecsCommon.h"
 #include "VLMagickSupport.h"
-#include "VLPngMetadata.h"
+#include "VLCompressedMetadata.h"
 #include "VLProgressProxy.h"
 
 #include <KTDocumentInterface.h>
@@ -300,20 +300,18 @@ bool VLCodecsReadProcessor::Load()
         Fail(StatusReadError);
         return false;
     }
-    // Texts and profiles that would inflate past the bound are not handed
-    // over: the header is read with them too, so the size and the preview
-    // leave them out as well.
-    if (m_coder == QLatin1String("PNG")) {
-        const std::vector<VLPngMetadata::Chunk> oversized =
-            VLPngMetadata::OversizedChunks(static_cast<const uchar*>(bytes->data()), bytes->length());
-        for (const VLPngMetadata::Chunk& chunk : oversized)
-            VL_CODECS_DEBUG(QStringLiteral("Image=%1. Its %2 chunk is left out: it inflates past %3 MB.")
-                                .arg(m_fileName, QString::fromLatin1(chunk.type))
-                                .arg(VLPngMetadata::InflatedBound >> 20));
-        if (!VLPngMetadata::LeaveOut(*bytes, oversized)) {
-            Fail(StatusOutOfMemory);
-            return false;
-        }
+    // Texts, profiles and metadata items that would inflate past the bound
+    // are not handed over inflatable: the header is read with them too, so
+    // the size and the preview leave them out as well.
+    bool bounded = true;
+    for (const QString& what : VLCompressedMetadata::Bound(m_coder, *bytes, VLCompressedMetadata::InflatedBound,
+                                                           &bounded))
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. Its %2 is left out: it inflates past %3 MB.")
+                            .arg(m_fileName, what)
+                            .arg(VLCompressedMetadata::InflatedBound >> 20));
+    if (!bounded) {
+        Fail(StatusOutOfMemory);
+        return false;
     }
     m_bytes = std::move(bytes);
     return true;

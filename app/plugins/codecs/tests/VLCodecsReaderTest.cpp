@@ -847,6 +847,125 @@ QByteArray ProfileHeader(quint32 size)
     return header;
 }
 
+quint64 BigField(const QByteArray& bytes, int at, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+void PutField(QByteArray& bytes, quint64 value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+}
+
+QByteArray HeifBox(const char* type, const QByteArray& body)
+{
+    QByteArray box;
+    PutField(box, quint64(8 + body.size()), 4);
+    return box + QByteArray(type, 4) + body;
+}
+
+// A HEIF file of the library's with one more item: an XMP packet stored
+// with the "deflate" encoding, the given stream, that describes the
+// primary picture. Empty where the library writes no HEIF files here or
+// lays out its boxes otherwise than this expects.
+QByteArray HeifWithEncodedItem(const QByteArray& stream)
+{
+    QByteArray heif;
+    try {
+        heif = FlatPicture(16, 16, "HEIC");
+    } catch (const std::exception&) {
+        return QByteArray();
+    }
+    // The top boxes; the metadata box's own.
+    int meta = -1;
+    for (int at = 0; at + 8 <= heif.size(); at += int(BigField(heif, at, 4))) {
+        if (BigField(heif, at, 4) < 8)
+            return QByteArray();
+        if (heif.mid(at + 4, 4) == "meta")
+            meta = at;
+    }
+    if (meta < 0)
+        return QByteArray();
+    const int metaEnd = meta + int(BigField(heif, meta, 4));
+    quint64 primary = 0;
+    QByteArray location, information, references, others;
+    for (int at = meta + 12; at + 8 <= metaEnd; at += int(BigField(heif, at, 4))) {
+        const QByteArray box = heif.mid(at, int(BigField(heif, at, 4)));
+        const QByteArray type = box.mid(4, 4);
+        if (type == "pitm")
+            primary = BigField(box, 12, 2);
+        if (type == "iloc")
+            location = box;
+        else if (type == "iinf")
+            information = box;
+        else if (type == "iref")
+            references = box;
+        else
+            others += box;
+    }
+    // Item locations of version 1 with four-byte fields, an information box
+    // of version 0.
+    if (location.size() < 16 || location.at(8) != '\1' || quint8(location.at(12)) != 0x44 ||
+        (quint8(location.at(13)) != 0x40 && quint8(location.at(13)) != 0x00) || information.size() < 14 ||
+        information.at(8) != '\0' || primary == 0)
+        return QByteArray();
+    const int baseBytes = quint8(location[13]) >> 4;
+    const quint64 item = 0x7000;
+    QByteArray entry(1, '\2'); // version 2, no flags
+    PutField(entry, 0, 3);
+    PutField(entry, item, 2);
+    PutField(entry, 0, 2);
+    entry += QByteArray("mime\0application/rdf+xml\0deflate\0", 33);
+    const QByteArray infe = HeifBox("infe", entry);
+    QByteArray cdsc;
+    PutField(cdsc, item, 2);
+    PutField(cdsc, 1, 2);
+    PutField(cdsc, primary, 2);
+    const QByteArray reference = HeifBox("cdsc", cdsc);
+    const int locationEntry = 2 + 2 + 2 + baseBytes + 2 + 4 + 4;
+    const int inserted = infe.size() + reference.size() + locationEntry + (references.isEmpty() ? 12 : 0);
+    // The items' own bytes move by what the metadata box gains.
+    const quint64 count = BigField(location, 14, 2);
+    QByteArray newLocation = location.mid(8, 6);
+    PutField(newLocation, count + 1, 2);
+    int at = 16;
+    for (quint64 i = 0; i < count; ++i) {
+        const QByteArray head = location.mid(at, 6 + baseBytes);
+        const int method = int(BigField(location, at + 2, 2) & 15);
+        const quint64 extents = BigField(location, at + 6 + baseBytes, 2);
+        newLocation += head + location.mid(at + 6 + baseBytes, 2);
+        at += 8 + baseBytes;
+        for (quint64 e = 0; e < extents; ++e, at += 8) {
+            const quint64 offset = BigField(location, at, 4);
+            PutField(newLocation, method == 0 ? offset + quint64(inserted) : offset, 4);
+            newLocation += location.mid(at + 4, 4);
+        }
+    }
+    const quint64 dataAt = quint64(heif.size() + inserted + 8);
+    PutField(newLocation, item, 2);
+    PutField(newLocation, 0, 2);
+    PutField(newLocation, 0, 2);
+    PutField(newLocation, 0, baseBytes);
+    PutField(newLocation, 1, 2);
+    PutField(newLocation, dataAt, 4);
+    PutField(newLocation, quint64(stream.size()), 4);
+    QByteArray newInformation = information.mid(8, 4);
+    PutField(newInformation, BigField(information, 12, 2) + 1, 2);
+    newInformation += information.mid(14) + infe;
+    const QByteArray newReferences = HeifBox("iref", (references.isEmpty() ? QByteArray(4, '\0') : references.mid(8)) +
+                                                         reference);
+    const QByteArray body = heif.mid(meta + 8, 4) + others + HeifBox("iloc", newLocation) +
+                            HeifBox("iinf", newInformation) + newReferences;
+    const QByteArray file = heif.left(meta) + HeifBox("meta", body) + heif.mid(metaEnd);
+    if (file.size() != heif.size() + inserted)
+        return QByteArray();
+    return file + HeifBox("mdat", stream);
+}
+
 } // namespace
 
 // Compressed text and profile chunks are inflated only to a bound: a
@@ -886,6 +1005,27 @@ TEST_F(VLCodecsReaderTest, CompressedMetadataIsInflatedOnlyToABound)
             EXPECT_LT(peak - before, qint64(500) << 20);
         }
         EXPECT_EQ(log.Count(QStringLiteral("is left out: it inflates past")), 1);
+    }
+
+    // A HEIF file's XMP item stored as "deflate": its encoding is blanked,
+    // so the library takes the stored bytes as they are.
+    const QByteArray heif = HeifWithEncodedItem(InflatesTo(QByteArray(), 1024, 'a'));
+    if (heif.isEmpty()) {
+        ADD_FAILURE() << "no HEIF file of the expected layout to test with";
+    } else {
+        const QString path = Path(QStringLiteral("item.heic"));
+        WriteFile(path, heif);
+        VLTest::LogCapture log;
+        PeakResidentSinceLast();
+        const qint64 before = PeakResidentSinceLast();
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        const qint64 peak = PeakResidentSinceLast();
+        EXPECT_EQ(reader.GetStatus(), 0);
+        EXPECT_EQ(image.Size(), QSize(16, 16));
+        if (before > 0) {
+            EXPECT_LT(peak - before, qint64(500) << 20);
+        }
+        EXPECT_EQ(log.Count(QStringLiteral("Its metadata item 28672 is left out: it inflates past")), 1);
     }
 
     VLCMSProfile adobe;
