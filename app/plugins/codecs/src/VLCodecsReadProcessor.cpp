@@ -306,9 +306,7 @@ bool VLCodecsReadProcessor::Load()
     bool bounded = true;
     for (const QString& what : VLCompressedMetadata::Bound(m_coder, *bytes, VLCompressedMetadata::InflatedBound,
                                                            &bounded))
-        VL_CODECS_DEBUG(QStringLiteral("Image=%1. Its %2 is left out: it inflates past %3 MB.")
-                            .arg(m_fileName, what)
-                            .arg(VLCompressedMetadata::InflatedBound >> 20));
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. %2").arg(m_fileName, what));
     if (!bounded) {
         Fail(StatusOutOfMemory);
         return false;

@@ -25,45 +25,44 @@ struct Piece
     size_t size;
 };
 
-// The bytes a zlib stream (its pieces one after the other) inflates to,
-// counted up to just past limit.
-quint64 InflatedSize(const std::vector<Piece>& pieces, quint64 limit)
+struct Inflated
 {
+    quint64 bytes = 0; // counted up to just past the limit
+    bool whole = false; // the stream came to its end, undamaged
+};
+
+// What a zlib stream (its pieces one after the other) inflates to.
+Inflated Inflate(const std::vector<Piece>& pieces, quint64 limit)
+{
+    Inflated inflated;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
-        return 0;
+        return inflated;
     std::vector<unsigned char> scratch(size_t(1) << 16);
-    quint64 total = 0;
-    bool ended = false;
+    bool stopped = false;
     for (const Piece& piece : pieces) {
+        stream.next_in = const_cast<Bytef*>(piece.data);
         size_t left = piece.size;
-        const uchar* next = piece.data;
-        while (!ended && left > 0 && total <= limit) {
-            const uInt take = uInt(std::min<size_t>(left, 0x40000000u));
-            stream.next_in = const_cast<Bytef*>(next);
-            stream.avail_in = take;
-            while (total <= limit) {
-                stream.next_out = scratch.data();
-                stream.avail_out = uInt(scratch.size());
-                const int result = inflate(&stream, Z_NO_FLUSH);
-                total += scratch.size() - stream.avail_out;
-                // The end, or damaged data: the libraries stop there too.
-                if (result != Z_OK && result != Z_BUF_ERROR) {
-                    ended = true;
-                    break;
-                }
-                if (stream.avail_in == 0 && stream.avail_out != 0)
-                    break; // this piece used up
+        while (!stopped && inflated.bytes <= limit && (left > 0 || stream.avail_in > 0)) {
+            if (stream.avail_in == 0) {
+                stream.avail_in = uInt(std::min<size_t>(left, 0x40000000u));
+                left -= stream.avail_in;
             }
-            const size_t used = take - stream.avail_in;
-            next += used;
-            left -= used;
-            if (used == 0 && !ended && total <= limit)
-                break; // no progress on this piece
+            stream.next_out = scratch.data();
+            stream.avail_out = uInt(scratch.size());
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            inflated.bytes += scratch.size() - stream.avail_out;
+            if (result == Z_STREAM_END)
+                inflated.whole = true;
+            // The end, or damaged data: the libraries stop there too.
+            if (result != Z_OK && (result != Z_BUF_ERROR || stream.avail_in > 0))
+                stopped = true;
         }
+        if (stopped || inflated.bytes > limit)
+            break;
     }
     inflateEnd(&stream);
-    return total;
+    return inflated;
 }
 
 // A copy of the blob's bytes to change, handed to the blob at the end.
@@ -152,10 +151,12 @@ QStringList BoundPng(Magick::Blob& blob, quint64 bound, bool* ok)
             const uchar* body = data + offset + 8;
             const qint64 start = StreamStart(body, length, type);
             if (start >= 0) {
-                const quint64 inflated = InflatedSize({{body + start, length - size_t(start)}}, left);
+                const quint64 inflated = Inflate({{body + start, length - size_t(start)}}, left).bytes;
                 if (inflated > left) {
                     oversized.push_back({offset, length + 12});
-                    leftOut.append(QStringLiteral("%1 chunk").arg(QString::fromLatin1(type)));
+                    leftOut.append(QStringLiteral("Its %1 chunk is left out: it inflates past %2 MB.")
+                                       .arg(QString::fromLatin1(type))
+                                       .arg(bound >> 20));
                 } else {
                     left -= inflated;
                 }
@@ -364,12 +365,15 @@ QStringList BoundHeif(Magick::Blob& blob, quint64 bound, bool* ok)
         quint64 left = bound;
         Copy copy(blob);
         for (const Encoded& encoded : EncodedItems(data, *information)) {
+            // An item that cannot be weighed, or whose stream is damaged or
+            // cut short (the library inflates such a one without end), is
+            // not inflated either.
             std::vector<Piece> pieces;
-            // An item that cannot be weighed is not inflated either.
-            const bool weighed = location && ItemPieces(data, size, *location, itemData, encoded.item, &pieces);
-            const quint64 inflated = weighed ? InflatedSize(pieces, left) : left + 1;
-            if (inflated <= left) {
-                left -= inflated;
+            Inflated inflated;
+            if (location && ItemPieces(data, size, *location, itemData, encoded.item, &pieces))
+                inflated = Inflate(pieces, left);
+            if (inflated.whole && inflated.bytes <= left) {
+                left -= inflated.bytes;
                 continue;
             }
             uchar* bytes = copy.Bytes();
@@ -378,7 +382,10 @@ QStringList BoundHeif(Magick::Blob& blob, quint64 bound, bool* ok)
                 return {};
             }
             std::memset(bytes + encoded.encoding, 0, encoded.length);
-            leftOut.append(QStringLiteral("metadata item %1").arg(encoded.item));
+            const QString why = inflated.bytes > left
+                                    ? QStringLiteral("it inflates past %1 MB.").arg(bound >> 20)
+                                    : QStringLiteral("its compressed data is damaged or cut short.");
+            leftOut.append(QStringLiteral("Its metadata item %1 is left compressed: %2").arg(encoded.item).arg(why));
         }
         copy.Commit(size);
         // One metadata box describes the file's items.

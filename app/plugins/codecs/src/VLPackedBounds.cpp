@@ -2,8 +2,6 @@
 
 #include "VLTiffStrips.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 
@@ -14,11 +12,11 @@ namespace VLPackedBounds {
 namespace {
 
 // Decoded bytes (or pixels) one stored byte gives at most, by coding.
-constexpr quint64 DeflateRatio = 1032;     // a 258-byte match in two one-bit codes
+constexpr quint64 DeflateRatio = 1032;          // a 258-byte match in two one-bit codes
 constexpr quint64 LzwRatio = 8 * 4096 / 12 + 1; // a 12-bit code of at most 4096 bytes, rounded up
-constexpr quint64 PackBitsRatio = 64;      // a header and a byte for a run of 128
-constexpr quint64 ZstdRatio = 32768;       // a four-byte run block of 128 KiB
-constexpr quint64 TgaRunPixels = 128;      // a header and a pixel for a run of 128
+constexpr quint64 PackBitsRatio = 64;           // a header and a byte for a run of 128
+constexpr quint64 ZstdRatio = 32768;            // a four-byte run block of 128 KiB
+constexpr quint64 TgaRunPixels = 128;           // a header and a pixel for a run of 128
 
 quint32 Big16(const uchar* at)
 {

@@ -621,8 +621,15 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
             job.Cancel();
         }
     });
-    const MagickCore::MagickSizeType disk = MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
-    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, MagickCore::MagickSizeType(500) << 20);
+    struct DiskLimit
+    {
+        const MagickCore::MagickSizeType before = MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
+        DiskLimit()
+        {
+            MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, MagickCore::MagickSizeType(500) << 20);
+        }
+        ~DiskLimit() { MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, before); }
+    } diskLimit;
     VLCodecsReader reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -647,7 +654,6 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
         EXPECT_FALSE(g_decodeReached);
         EXPECT_EQ(MagickCore::GetMagickResource(MagickCore::DiskResource), 0u);
     }
-    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, disk);
 }
 
 namespace {
@@ -1004,16 +1010,29 @@ TEST_F(VLCodecsReaderTest, CompressedMetadataIsInflatedOnlyToABound)
         if (before > 0) {
             EXPECT_LT(peak - before, qint64(500) << 20);
         }
-        EXPECT_EQ(log.Count(QStringLiteral("is left out: it inflates past")), 1);
+        EXPECT_EQ(log.Count(QStringLiteral("chunk is left out: it inflates past 16 MB.")), 1);
     }
 
-    // A HEIF file's XMP item stored as "deflate": its encoding is blanked,
-    // so the library takes the stored bytes as they are.
-    const QByteArray heif = HeifWithEncodedItem(InflatesTo(QByteArray(), 1024, 'a'));
-    if (heif.isEmpty()) {
-        ADD_FAILURE() << "no HEIF file of the expected layout to test with";
-    } else {
-        const QString path = Path(QStringLiteral("item.heic"));
+    // A HEIF file's XMP item stored as "deflate", a bomb or a stream cut
+    // short (on which the HEIF library's inflating never ends): its encoding
+    // is blanked, so the library takes the stored bytes as they are.
+    const struct
+    {
+        const char* name;
+        QByteArray stream;
+        const char* logged;
+    } items[] = {
+        {"bomb.heic", InflatesTo(QByteArray(), 1024, 'a'), "it inflates past 16 MB."},
+        {"cut.heic", InflatesTo(QByteArray(), 8, 'a').left(4000), "its compressed data is damaged or cut short."},
+    };
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.name);
+        const QByteArray heif = HeifWithEncodedItem(c.stream);
+        if (heif.isEmpty()) {
+            ADD_FAILURE() << "no HEIF file of the expected layout to test with";
+            break;
+        }
+        const QString path = Path(QString::fromLatin1(c.name));
         WriteFile(path, heif);
         VLTest::LogCapture log;
         PeakResidentSinceLast();
@@ -1025,7 +1044,8 @@ TEST_F(VLCodecsReaderTest, CompressedMetadataIsInflatedOnlyToABound)
         if (before > 0) {
             EXPECT_LT(peak - before, qint64(500) << 20);
         }
-        EXPECT_EQ(log.Count(QStringLiteral("Its metadata item 28672 is left out: it inflates past")), 1);
+        EXPECT_EQ(log.Count(QStringLiteral("Its metadata item 28672 is left compressed: ")), 1);
+        EXPECT_TRUE(log.Has(QString::fromLatin1(c.logged)));
     }
 
     VLCMSProfile adobe;

@@ -14,7 +14,9 @@
 // the bound is left out of the bytes it hands over (the other chunks' check
 // sums stand), and such a HEIF item has its content encoding blanked in
 // place, so that the library takes its bytes as they are stored without
-// inflating them. The picture opens without them.
+// inflating them; so has a HEIF item whose stream is damaged or cut short
+// (the library inflates one of those without end). The picture opens
+// without them.
 //
 // The bound holds for all of a file's compressed metadata together, in the
 // order it comes: 16 MiB, far above any real text or profile (colour
@@ -33,9 +35,8 @@ constexpr quint64 InflatedBound = quint64(16) << 20;
 
 // Bounds the compressed metadata of the blob, a file of the image library's
 // coder (PNG chunks must fit in the file: VLMagickSupport::PngChunksFit):
-// what it left out, in words for the log ("zTXt chunk", "metadata item
-// 3"). *ok is false, and the blob as it was, where the memory for the
-// changed copy was missing.
+// what it left out, a sentence each for the log. *ok is false, and the blob
+// as it was, where the memory for the changed copy was missing.
 QStringList Bound(const QString& coder, Magick::Blob& blob, quint64 bound = InflatedBound, bool* ok = nullptr);
 
 } // namespace VLCompressedMetadata
