@@ -1,5 +1,6 @@
 #include "VLPackedBounds.h"
 
+#include "VLHeifBoxes.h"
 #include "VLTiffStrips.h"
 
 #include <algorithm>
@@ -451,6 +452,56 @@ bool XbmHoldsTooLittle(const uchar* data, size_t size)
     return size < DivideUp(w, 8) * h;
 }
 
+// --- HEIF -------------------------------------------------------------------
+
+// The size the library allocates for the primary picture is its spatial
+// extent; the pixels come from HEVC streams whose parameter sets say what
+// they code: a picture of its own that extent, a grid (its tiles in rows
+// and columns, cropped) no more than its tiles cover. A 514-byte grid of one
+// 64 x 64 tile declaring 20000 x 20000 took 6 GB.
+bool HeifHoldsTooLittle(const uchar* data, size_t size)
+{
+    const VLHeifBoxes::Meta meta = VLHeifBoxes::ReadMeta(data, size);
+    if (!meta.valid || meta.primary == 0)
+        return false;
+    QByteArray type;
+    for (const VLHeifBoxes::Item& item : VLHeifBoxes::Items(data, meta)) {
+        if (item.id == meta.primary)
+            type = item.type;
+    }
+    quint32 width = 0, height = 0;
+    if (!VLHeifBoxes::ItemExtent(data, meta, meta.primary, &width, &height))
+        return false;
+    quint32 codedWidth = 0, codedHeight = 0;
+    if (type == "hvc1") {
+        if (!VLHeifBoxes::CodedSize(data, meta, meta.primary, &codedWidth, &codedHeight))
+            return false;
+        return width > codedWidth || height > codedHeight;
+    }
+    if (type != "grid")
+        return false;
+    // The grid's own description: version, flags, rows and columns less
+    // one, the output size (16 or 32 bits by the flags).
+    std::vector<VLHeifBoxes::Piece> pieces;
+    if (!VLHeifBoxes::ItemPieces(data, size, meta, meta.primary, &pieces))
+        return false;
+    QByteArray grid;
+    for (const VLHeifBoxes::Piece& piece : pieces)
+        grid.append(reinterpret_cast<const char*>(piece.data), int(std::min<size_t>(piece.size, 12)));
+    const bool wide = grid.size() >= 2 && (grid[1] & 1);
+    if (grid.size() < (wide ? 12 : 8))
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(grid.constData());
+    const quint64 rows = quint64(bytes[2]) + 1, columns = quint64(bytes[3]) + 1;
+    const quint64 outputWidth = wide ? Big32(bytes + 4) : Big16(bytes + 4);
+    const quint64 outputHeight = wide ? Big32(bytes + 8) : Big16(bytes + 6);
+    const std::vector<quint32> tiles = VLHeifBoxes::References(data, meta, meta.primary, "dimg");
+    if (tiles.empty() || !VLHeifBoxes::CodedSize(data, meta, tiles.front(), &codedWidth, &codedHeight))
+        return false;
+    const quint64 coverWidth = columns * codedWidth, coverHeight = rows * codedHeight;
+    return std::max<quint64>(width, outputWidth) > coverWidth || std::max<quint64>(height, outputHeight) > coverHeight;
+}
+
 } // namespace
 
 bool HoldsTooLittle(const QString& coder, const uchar* data, size_t size)
@@ -473,6 +524,8 @@ bool HoldsTooLittle(const QString& coder, const uchar* data, size_t size)
         return XpmHoldsTooLittle(data, size);
     if (coder == QLatin1String("XBM"))
         return XbmHoldsTooLittle(data, size);
+    if (coder == QLatin1String("HEIC"))
+        return HeifHoldsTooLittle(data, size);
     return false;
 }
 

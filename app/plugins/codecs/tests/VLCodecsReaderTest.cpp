@@ -516,6 +516,98 @@ std::atomic<bool> g_decodeReached{false};
 
 } // namespace
 
+// Magick++ writes a flat picture into a format with options (pairs of a
+// define and its value; "compress" and "interlace" name the image's own).
+QByteArray FlatPicture(int width, int height, const char* coder, const QStringList& options = {})
+{
+    const QByteArray pixels = QByteArray("\x20\xA0\x40", 3).repeated(width * height);
+    Magick::Image image(size_t(width), size_t(height), "RGB", Magick::CharPixel, pixels.constData());
+    image.magick(coder);
+    for (int i = 0; i + 1 < options.size(); i += 2) {
+        const QString& key = options[i];
+        const std::string value = options[i + 1].toStdString();
+        if (key == QLatin1String("compress"))
+            image.compressType(Magick::CompressionType(std::stoi(value)));
+        else if (key == QLatin1String("interlace"))
+            image.interlaceType(Magick::InterlaceType(std::stoi(value)));
+        else if (key == QLatin1String("type"))
+            image.type(Magick::ImageType(std::stoi(value)));
+        else if (key == QLatin1String("quality"))
+            image.quality(size_t(std::stoi(value)));
+        else
+            image.defineValue(key.section(QLatin1Char(':'), 0, 0).toStdString(),
+                              key.section(QLatin1Char(':'), 1).toStdString(), value);
+    }
+    Magick::Blob blob;
+    try {
+        image.write(&blob);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << coder << ": " << error.what();
+        return QByteArray();
+    }
+    return QByteArray(static_cast<const char*>(blob.data()), int(blob.length()));
+}
+
+// Qt's JPEG writer with optimised tables: a flat picture then takes one bit
+// for each block's DC difference and one for its end of block.
+QByteArray FlatJpeg(int width, int height, bool grey, bool progressive)
+{
+    QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0xA0, 0x40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setOptimizedWrite(true);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(50);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+quint64 BigField(const QByteArray& bytes, int at, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+void PutField(QByteArray& bytes, quint64 value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+}
+
+QByteArray HeifBox(const char* type, const QByteArray& body)
+{
+    QByteArray box;
+    PutField(box, quint64(8 + body.size()), 4);
+    return box + QByteArray(type, 4) + body;
+}
+
+// A HEIF file of the library's whose picture is declared 20000 x 20000: its
+// spatial extents of 16 x 16 and a grid's output size patched, its coded
+// tiles left as they are (64 x 64).
+QByteArray OversizedHeif()
+{
+    QByteArray heif = FlatPicture(16, 16, "HEIC");
+    QByteArray side;
+    PutField(side, 20000, 4);
+    bool patched = false;
+    for (int at = heif.indexOf("ispe"); at >= 4; at = heif.indexOf("ispe", at + 4)) {
+        if (at + 16 <= heif.size() && BigField(heif, at + 8, 4) == 16 && BigField(heif, at + 12, 4) == 16) {
+            heif.replace(at + 8, 8, side + side);
+            patched = true;
+        }
+    }
+    // A grid of 16-bit fields: version, flags, rows, columns, output size.
+    const int grid = heif.indexOf("idat");
+    if (grid >= 4 && grid + 12 <= heif.size() && heif.at(grid + 5) == '\0' && BigField(heif, grid + 8, 2) == 16)
+        heif.replace(grid + 8, 4, side.mid(2) + side.mid(2));
+    return patched ? heif : QByteArray();
+}
+
 // A PNG of width x height whose image data is the given bytes.
 QByteArray PngWithData(quint32 width, quint32 height, char depth, char colour, const QByteArray& data)
 {
@@ -610,6 +702,7 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
         {"runs.tga", OversizedTga(20000, 20000, true)},
         {"rows.xpm", "/* XPM */\nstatic char *p[] = {\n\"20000 20000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n"},
         {"rows.xbm", "#define p_width 20000\n#define p_height 20000\nstatic char p_bits[] = {\n0x00, 0x00 };\n"},
+        {"extent.heic", OversizedHeif()},
     };
     // Were a decode to start, the hook says so and cancels it (too late to
     // spare the memory: the decoders fill their pixel cache before they
@@ -633,6 +726,7 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
     VLCodecsReader reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
         ASSERT_LT(c.bytes.size(), 1 << 20);
         WriteFile(Path(QString::fromLatin1(c.name)), c.bytes);
         for (const bool document : {false, true}) {
@@ -655,54 +749,6 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
         EXPECT_EQ(MagickCore::GetMagickResource(MagickCore::DiskResource), 0u);
     }
 }
-
-namespace {
-
-// Magick++ writes a flat picture into a format with options (pairs of a
-// define and its value; "compress" and "interlace" name the image's own).
-QByteArray FlatPicture(int width, int height, const char* coder, const QStringList& options = {})
-{
-    const QByteArray pixels = QByteArray("\x20\xA0\x40", 3).repeated(width * height);
-    Magick::Image image(size_t(width), size_t(height), "RGB", Magick::CharPixel, pixels.constData());
-    image.magick(coder);
-    for (int i = 0; i + 1 < options.size(); i += 2) {
-        const QString& key = options[i];
-        const std::string value = options[i + 1].toStdString();
-        if (key == QLatin1String("compress"))
-            image.compressType(Magick::CompressionType(std::stoi(value)));
-        else if (key == QLatin1String("interlace"))
-            image.interlaceType(Magick::InterlaceType(std::stoi(value)));
-        else if (key == QLatin1String("type"))
-            image.type(Magick::ImageType(std::stoi(value)));
-        else if (key == QLatin1String("quality"))
-            image.quality(size_t(std::stoi(value)));
-        else
-            image.defineValue(key.section(QLatin1Char(':'), 0, 0).toStdString(),
-                              key.section(QLatin1Char(':'), 1).toStdString(), value);
-    }
-    Magick::Blob blob;
-    image.write(&blob);
-    return QByteArray(static_cast<const char*>(blob.data()), int(blob.length()));
-}
-
-// Qt's JPEG writer with optimised tables: a flat picture then takes one bit
-// for each block's DC difference and one for its end of block.
-QByteArray FlatJpeg(int width, int height, bool grey, bool progressive)
-{
-    QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    image.fill(QColor(0x20, 0xA0, 0x40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setOptimizedWrite(true);
-    writer.setProgressiveScanWrite(progressive);
-    writer.setQuality(50);
-    EXPECT_TRUE(writer.write(image));
-    return bytes;
-}
-
-} // namespace
 
 // The weighing never refuses a real picture: flat pictures written as
 // densely as their encoders pack them (a JPEG of optimised tables spends two
@@ -766,10 +812,12 @@ TEST_F(VLCodecsReaderTest, PicturesPackedAsDenselyAsTheirFormatsAllowPassTheWeig
         {"plain.bmp", FlatPicture(201, 199, "BMP"), false},
         {"plain.xpm", FlatPicture(201, 199, "XPM"), false},
         {"plain.xbm", FlatPicture(201, 199, "XBM"), true},
+        {"flat.heic", FlatPicture(257, 255, "HEIC"), false},
     };
     VLCodecsReader reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
         const QString path = Path(QString::fromLatin1(c.name));
         WriteFile(path, c.bytes);
         const QString coder = VLMagickSupport::DetectReadCoder(c.bytes.left(64), QFileInfo(path).suffix());
@@ -853,39 +901,13 @@ QByteArray ProfileHeader(quint32 size)
     return header;
 }
 
-quint64 BigField(const QByteArray& bytes, int at, int size)
-{
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = value << 8 | quint8(bytes[at + i]);
-    return value;
-}
-
-void PutField(QByteArray& bytes, quint64 value, int size)
-{
-    for (int i = size - 1; i >= 0; --i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
-}
-
-QByteArray HeifBox(const char* type, const QByteArray& body)
-{
-    QByteArray box;
-    PutField(box, quint64(8 + body.size()), 4);
-    return box + QByteArray(type, 4) + body;
-}
-
 // A HEIF file of the library's with one more item: an XMP packet stored
 // with the "deflate" encoding, the given stream, that describes the
-// primary picture. Empty where the library writes no HEIF files here or
-// lays out its boxes otherwise than this expects.
+// primary picture. Empty where the library lays out its boxes otherwise
+// than this expects.
 QByteArray HeifWithEncodedItem(const QByteArray& stream)
 {
-    QByteArray heif;
-    try {
-        heif = FlatPicture(16, 16, "HEIC");
-    } catch (const std::exception&) {
-        return QByteArray();
-    }
+    const QByteArray heif = FlatPicture(16, 16, "HEIC");
     // The top boxes; the metadata box's own.
     int meta = -1;
     for (int at = 0; at + 8 <= heif.size(); at += int(BigField(heif, at, 4))) {

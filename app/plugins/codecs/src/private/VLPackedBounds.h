@@ -27,10 +27,13 @@
 //   four-byte run block of 128 KiB), JPEG a bit a block of the full-size
 //   component, fax codes a bit a row. Other compressions are not weighed.
 // - BMP and TGA without compression, XPM and XBM: their pixels' bytes or
-//   characters; TGA's runs 128 pixels for a header and one pixel. BMP's
-//   runs, WebP and HEIC are not weighed: a valid file of a few bytes may
-//   declare a large picture there (an end-of-picture code, a lossless code
-//   of zero bits a pixel).
+//   characters; TGA's runs 128 pixels for a header and one pixel.
+// - HEIF: the extent the primary picture declares (which the library
+//   allocates) may not pass what its HEVC parameter sets code, a grid's
+//   what its tiles cover.
+// - BMP's runs, WebP and the HEVC data itself are not weighed: a valid file
+//   of a few bytes may declare a large picture there (an end-of-picture
+//   code, a lossless code of zero bits a pixel, an arithmetic coder).
 
 #include <QString>
 
