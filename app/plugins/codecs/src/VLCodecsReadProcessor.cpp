@@ -1,8 +1,8 @@
 #include "VLCodecsReadProcessor.h"
 
 #include "VLCodecsCommon.h"
-#include "VLMagickSupport.h"
 #include "VLCompressedMetadata.h"
+#include "VLMagickSupport.h"
 #include "VLProgressProxy.h"
 
 #include <KTDocumentInterface.h>

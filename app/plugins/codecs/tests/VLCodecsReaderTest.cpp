@@ -514,8 +514,6 @@ namespace {
 
 std::atomic<bool> g_decodeReached{false};
 
-} // namespace
-
 // Magick++ writes a flat picture into a format with options (pairs of a
 // define and its value; "compress" and "interlace" name the image's own).
 QByteArray FlatPicture(int width, int height, const char* coder, const QStringList& options = {})
@@ -621,7 +619,7 @@ QByteArray PngWithData(quint32 width, quint32 height, char depth, char colour, c
 }
 
 // Bytes of no pattern, the same on every run.
-QByteArray Noise(int size)
+QByteArray UnpatternedBytes(int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     quint32 state = 12345;
@@ -669,6 +667,8 @@ QByteArray OversizedTga(quint16 width, quint16 height, bool runs)
     return header.Bytes() + (runs ? QByteArray("\xFF\0\0\0", 4).repeated(25) : QByteArray(100, '\0'));
 }
 
+} // namespace
+
 // Tiny files that declare huge pictures cost neither memory nor disk: their
 // size is weighed before anything is decoded, and the read is refused with a
 // status the user reads as a message of its own. So are small files whose
@@ -693,10 +693,10 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
         {"progressive.jpg", VLTest::OversizedJpeg(20000, 20000, true)},
         // One bit a pixel, the first 16 KB of a real stream of 48 KB.
         {"cut.png", PngWithData(20000, 20000, 1, 0, qCompress(QByteArray(20 << 20, '\0'), 9).mid(4, 16000))},
-        {"rgba.png", PngWithData(20000, 20000, 8, 6, qCompress(Noise(420000), 1).mid(4, 400000))},
+        {"rgba.png", PngWithData(20000, 20000, 8, 6, qCompress(UnpatternedBytes(420000), 1).mid(4, 400000))},
         {"frame.gif", OversizedGif(20000, 20000)},
-        {"lzw.tif", VLTest::OversizedTiff(20000, 20000, 5, 1, 1, Noise(16000))},
-        {"packbits.tif", VLTest::OversizedTiff(20000, 20000, 32773, 1, 1, Noise(500000))},
+        {"lzw.tif", VLTest::OversizedTiff(20000, 20000, 5, 1, 1, UnpatternedBytes(16000))},
+        {"packbits.tif", VLTest::OversizedTiff(20000, 20000, 32773, 1, 1, UnpatternedBytes(500000))},
         {"rows.bmp", OversizedBmp(20000, 20000)},
         {"rows.tga", OversizedTga(20000, 20000, false)},
         {"runs.tga", OversizedTga(20000, 20000, true)},
