@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include <algorithm>
@@ -49,16 +50,19 @@ inline QByteArray OversizedPng(quint32 width, quint32 height)
            PngChunk("IEND", QByteArray());
 }
 
-// A baseline JPEG of 8 x 8 pixels whose frame header says width x height.
-inline QByteArray OversizedJpeg(quint16 width, quint16 height)
+// A baseline (or progressive) JPEG of 8 x 8 pixels whose frame header says
+// width x height.
+inline QByteArray OversizedJpeg(quint16 width, quint16 height, bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(Qt::gray);
-    small.save(&buffer, "JPEG");
-    const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(small);
+    const int frame = bytes.indexOf(QByteArray(progressive ? "\xFF\xC2" : "\xFF\xC0", 2));
     if (frame < 0)
         return QByteArray();
     qToBigEndian(height, bytes.data() + frame + 5);
@@ -66,22 +70,34 @@ inline QByteArray OversizedJpeg(quint16 width, quint16 height)
     return bytes;
 }
 
-// A little-endian RGB TIFF of width x height in one deflate strip that holds
-// the first few bytes of the picture.
-inline QByteArray OversizedTiff(quint32 width, quint32 height)
+// A little-endian TIFF of width x height in one strip of the given bytes
+// (by default the start of a deflate stream), RGB or one sample a pixel
+// (black is zero).
+inline QByteArray OversizedTiff(quint32 width, quint32 height, quint16 compression = 8, quint16 bitsPerSample = 8,
+                                quint16 samples = 3, QByteArray strip = QByteArray())
 {
-    const QByteArray strip = qCompress(QByteArray(64, '\0')).mid(4);
+    if (strip.isEmpty())
+        strip = qCompress(QByteArray(64, '\0')).mid(4);
     struct Entry
     {
         quint16 tag, type;
         quint32 count, value;
     };
     const quint16 kShort = 3, kLong = 4;
-    const quint32 entries = 11, bits = 8 + 2 + entries * 12 + 4, data = bits + 6;
+    const bool rgb = samples == 3;
+    const quint32 entries = 11, bits = 8 + 2 + entries * 12 + 4, data = rgb ? bits + 6 : bits;
     const Entry table[] = {
-        {256, kLong, 1, width}, {257, kLong, 1, height}, {258, kShort, 3, bits}, {259, kShort, 1, 8},
-        {262, kShort, 1, 2},    {273, kLong, 1, data},   {277, kShort, 1, 3},    {278, kLong, 1, height},
-        {279, kLong, 1, quint32(strip.size())},          {284, kShort, 1, 1},    {317, kShort, 1, 1},
+        {256, kLong, 1, width},
+        {257, kLong, 1, height},
+        {258, kShort, samples, rgb ? bits : bitsPerSample},
+        {259, kShort, 1, compression},
+        {262, kShort, 1, rgb ? 2u : 1u},
+        {273, kLong, 1, data},
+        {277, kShort, 1, samples},
+        {278, kLong, 1, height},
+        {279, kLong, 1, quint32(strip.size())},
+        {284, kShort, 1, 1},
+        {317, kShort, 1, 1},
     };
     QByteArray bytes("II*\0\x08\0\0\0", 8);
     const auto put16 = [&bytes](quint16 v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
@@ -99,8 +115,10 @@ inline QByteArray OversizedTiff(quint32 width, quint32 height)
         }
     }
     put32(0);
-    for (int i = 0; i < 3; ++i)
-        put16(8);
+    if (rgb) {
+        for (int i = 0; i < 3; ++i)
+            put16(bitsPerSample);
+    }
     return bytes + strip;
 }
 

@@ -468,6 +468,15 @@ QImage VLCodecsRAWReadProcessor::DecodeJpegThumbnail()
     const crudoImageData& d = m_decoder->imgdata;
     if (!d.thumb || d.tlength == 0)
         return result;
+    // The decoder takes the pixel cache of the frame's size before it finds
+    // the data missing: a preview that cannot hold its picture is not
+    // decoded, as a JPEG file is not.
+    if (VLMagickSupport::HoldsTooLittle(QStringLiteral("JPEG"), reinterpret_cast<const uchar*>(d.thumb), d.tlength)) {
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. Its preview declares far more pixels than its %2 bytes can hold.")
+                            .arg(m_fileName)
+                            .arg(d.tlength));
+        return result;
+    }
     try {
         VLMagickSupport::Initialize();
         Magick::Blob blob(d.thumb, d.tlength);

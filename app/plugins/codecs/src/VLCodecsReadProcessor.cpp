@@ -1,6 +1,7 @@
 #include "VLCodecsReadProcessor.h"
 
 #include "VLCodecsCommon.h"
+#include "VLCompressedMetadata.h"
 #include "VLMagickSupport.h"
 #include "VLProgressProxy.h"
 
@@ -297,6 +298,17 @@ bool VLCodecsReadProcessor::Load()
         !VLMagickSupport::PngChunksFit(static_cast<const uchar*>(bytes->data()), bytes->length())) {
         VL_CODECS_DEBUG(QStringLiteral("Image=%1. A chunk is longer than the file.").arg(m_fileName));
         Fail(StatusReadError);
+        return false;
+    }
+    // Texts, profiles and metadata items that would inflate past the bound
+    // are not handed over inflatable: the header is read with them too, so
+    // the size and the preview leave them out as well.
+    bool bounded = true;
+    for (const QString& what : VLCompressedMetadata::Bound(m_coder, *bytes, VLCompressedMetadata::InflatedBound,
+                                                           &bounded))
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. %2").arg(m_fileName, what));
+    if (!bounded) {
+        Fail(StatusOutOfMemory);
         return false;
     }
     m_bytes = std::move(bytes);
@@ -696,6 +708,8 @@ void VLCodecsReadProcessor::ReadPreview()
         const QSize stored = OnItsSide(m_orientation) ? size.transposed() : size;
         m_magick->size(Magick::Geometry(size_t(stored.width()), size_t(stored.height())));
         InstallMonitor(*m_magick, &proxy);
+        if (StepHook hook = g_stepHook.load())
+            hook(*this, "decode");
         // A damaged file gets no preview, as it opens as none.
         if (!Decode()) {
             InstallMonitor(*m_magick, nullptr);

@@ -2,7 +2,7 @@
 
 #include "VLCodecsCommon.h"
 
-#include "VLTiffStrips.h"
+#include "VLPackedBounds.h"
 
 #include <VLImageBlock.h>
 
@@ -19,8 +19,6 @@
 #include <mutex>
 
 #include <sys/mman.h>
-
-#include <tiffio.h>
 
 // The conversions below are those of the library's 16-bit build.
 static_assert(MAGICKCORE_QUANTUM_DEPTH == 16 && !MAGICKCORE_HDRI_ENABLE, "16-bit samples expected");
@@ -323,85 +321,9 @@ bool PngChunksFit(const uchar* data, size_t size)
     return true;
 }
 
-namespace {
-
-// Decoded bytes one stored byte may give at most, with room to spare: a
-// deflate stream gives at most 1032 (a match of 258 bytes in two one-bit
-// codes), an LZW code of the TIFF form about 1400, a JPEG block of 64
-// samples takes at least a bit.
-constexpr quint64 PackedRatio = 4096;
-
-quint32 PngWord(const uchar* at)
-{
-    return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
-}
-
-bool PngHoldsTooLittle(const uchar* data, size_t size)
-{
-    if (size < 33 || std::memcmp(data + 12, "IHDR", 4) != 0)
-        return false;
-    const quint64 width = PngWord(data + 16), height = PngWord(data + 20);
-    const int depth = data[24];
-    int channels = 0;
-    switch (data[25]) {
-    case 0: channels = 1; break; // grey
-    case 2: channels = 3; break; // RGB
-    case 3: channels = 1; break; // palette
-    case 4: channels = 2; break; // grey and alpha
-    case 6: channels = 4; break; // RGBA
-    default: return false;
-    }
-    // Each row starts with its filter byte (an interlaced file has more).
-    const quint64 decoded = height * (1 + (width * quint64(depth) * quint64(channels) + 7) / 8);
-    quint64 stored = 0;
-    size_t offset = 8;
-    while (offset + 8 <= size) {
-        const quint32 length = PngWord(data + offset);
-        if (std::memcmp(data + offset + 4, "IDAT", 4) == 0)
-            stored += length;
-        if (std::memcmp(data + offset + 4, "IEND", 4) == 0 || size - offset < size_t(length) + 12)
-            break;
-        offset += size_t(length) + 12;
-    }
-    return stored * PackedRatio < decoded;
-}
-
-bool TiffHoldsTooLittle(const uchar* data, size_t size)
-{
-    const VLTiffStrips::Declared declared = VLTiffStrips::ReadDeclared(data, size);
-    if (!declared.valid)
-        return false;
-    switch (declared.compression) {
-    case COMPRESSION_NONE:
-        return declared.storedBytes * 2 < declared.decodedBytes;
-    case COMPRESSION_PACKBITS:
-        return declared.storedBytes * 128 < declared.decodedBytes;
-    case COMPRESSION_LZW:
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_JPEG:
-    case COMPRESSION_OJPEG:
-        return declared.storedBytes * PackedRatio < declared.decodedBytes;
-    case COMPRESSION_CCITTRLE:
-    case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4:
-    case COMPRESSION_CCITTRLEW:
-        // A row the same as the one before is one bit.
-        return declared.storedBytes * 16 < declared.rows;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool HoldsTooLittle(const QString& coder, const uchar* data, size_t size)
 {
-    if (coder == QLatin1String("PNG"))
-        return PngHoldsTooLittle(data, size);
-    if (coder == QLatin1String("TIFF"))
-        return TiffHoldsTooLittle(data, size);
-    return false;
+    return VLPackedBounds::HoldsTooLittle(coder, data, size);
 }
 
 bool KeptOnDisk(quint64 pixels)

@@ -389,23 +389,43 @@ Declared ReadDeclared(const uchar* data, size_t size)
     if (!tiff)
         return declared;
     uint32_t width = 0, height = 0;
-    uint16_t bits = 1, samples = 1, compression = COMPRESSION_NONE;
+    uint16_t bits = 1, samples = 1, compression = COMPRESSION_NONE, photometric = 0, planes = PLANARCONFIG_CONTIG;
     if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) {
         TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
         TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
         TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
         const bool tiled = TIFFIsTiled(tiff);
         const uint32_t pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
         uint64_t* counts = nullptr;
+        uint64_t* offsets = nullptr;
         if (TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) && counts) {
             quint64 stored = 0;
             for (uint32_t i = 0; i < pieces; ++i)
                 stored += std::min<quint64>(counts[i], size);
             declared.valid = true;
             declared.rows = height;
+            declared.pixels = quint64(width) * height;
             declared.decodedBytes = quint64(height) * ((quint64(width) * bits * samples + 7) / 8);
+            // Colour stored as luma and subsampled chroma (other than in JPEG
+            // streams, which the decoder unpacks) takes a block of h x v luma
+            // samples and two chroma samples for h x v pixels.
+            uint16_t h = 2, v = 2;
+            if (photometric == PHOTOMETRIC_YCBCR && samples == 3 && planes == PLANARCONFIG_CONTIG &&
+                compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG &&
+                TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &h, &v) && h >= 1 && h <= 4 && v >= 1 &&
+                v <= 4) {
+                const quint64 blocks = (quint64(width) + h - 1) / h;
+                declared.decodedBytes = (quint64(height) + v - 1) / v * ((blocks * (h * v + 2) * bits + 7) / 8);
+            }
             declared.storedBytes = std::min<quint64>(stored, size);
             declared.compression = compression;
+            if (pieces > 0 && TIFFGetField(tiff, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) &&
+                offsets) {
+                declared.firstOffset = offsets[0];
+                declared.firstCount = counts[0];
+            }
         }
     }
     TIFFClose(tiff);

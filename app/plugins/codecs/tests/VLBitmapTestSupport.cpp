@@ -97,4 +97,21 @@ VLImage<KTRGBA32i, 128, 128> Image(int width, int height, const QList<quint32>& 
     return image;
 }
 
+qint64 PeakResidentSinceLast()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peak = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
+        }
+    }
+    // Writing 5 sets the peak back to what the process holds now.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return peak;
+}
+
 } // namespace VLBitmapTest

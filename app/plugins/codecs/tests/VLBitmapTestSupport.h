@@ -30,6 +30,9 @@ QByteArray ReadFile(const QString& path);
 QByteArray RawRGBA(const QList<quint32>& pixels);
 // A flat image of the given pixels (row after row).
 VLImage<KTRGBA32i, 128, 128> Image(int width, int height, const QList<quint32>& pixels);
+// The most memory the process has held since the last call (-1 where the
+// system does not tell).
+qint64 PeakResidentSinceLast();
 
 } // namespace VLBitmapTest
 

@@ -30,6 +30,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -510,30 +512,171 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
 
 namespace {
 
-// The most memory the process has held since the last call.
-qint64 PeakResidentSinceLast()
+std::atomic<bool> g_decodeReached{false};
+
+// Magick++ writes a flat picture into a format with options (pairs of a
+// define and its value; "compress" and "interlace" name the image's own).
+QByteArray FlatPicture(int width, int height, const char* coder, const QStringList& options = {})
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    qint64 peak = -1;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                peak = line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
-        }
+    const QByteArray pixels = QByteArray("\x20\xA0\x40", 3).repeated(width * height);
+    Magick::Image image(size_t(width), size_t(height), "RGB", Magick::CharPixel, pixels.constData());
+    image.magick(coder);
+    for (int i = 0; i + 1 < options.size(); i += 2) {
+        const QString& key = options[i];
+        const std::string value = options[i + 1].toStdString();
+        if (key == QLatin1String("compress"))
+            image.compressType(Magick::CompressionType(std::stoi(value)));
+        else if (key == QLatin1String("interlace"))
+            image.interlaceType(Magick::InterlaceType(std::stoi(value)));
+        else if (key == QLatin1String("type"))
+            image.type(Magick::ImageType(std::stoi(value)));
+        else if (key == QLatin1String("quality"))
+            image.quality(size_t(std::stoi(value)));
+        else
+            image.defineValue(key.section(QLatin1Char(':'), 0, 0).toStdString(),
+                              key.section(QLatin1Char(':'), 1).toStdString(), value);
     }
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly))
-        reset.write("5");
-    return peak;
+    Magick::Blob blob;
+    try {
+        image.write(&blob);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << coder << ": " << error.what();
+        return QByteArray();
+    }
+    return QByteArray(static_cast<const char*>(blob.data()), int(blob.length()));
 }
 
-std::atomic<bool> g_decodeReached{false};
+// Qt's JPEG writer with optimised tables: a flat picture then takes one bit
+// for each block's DC difference and one for its end of block.
+QByteArray FlatJpeg(int width, int height, bool grey, bool progressive)
+{
+    QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0xA0, 0x40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setOptimizedWrite(true);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(50);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+quint64 BigField(const QByteArray& bytes, int at, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+void PutField(QByteArray& bytes, quint64 value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+}
+
+QByteArray HeifBox(const char* type, const QByteArray& body)
+{
+    QByteArray box;
+    PutField(box, quint64(8 + body.size()), 4);
+    return box + QByteArray(type, 4) + body;
+}
+
+// A HEIF file of the library's whose picture is declared 20000 x 20000: its
+// spatial extents of 16 x 16 and a grid's output size patched, its coded
+// tiles left as they are (64 x 64).
+QByteArray OversizedHeif()
+{
+    QByteArray heif = FlatPicture(16, 16, "HEIC");
+    QByteArray side;
+    PutField(side, 20000, 4);
+    bool patched = false;
+    for (int at = heif.indexOf("ispe"); at >= 4; at = heif.indexOf("ispe", at + 4)) {
+        if (at + 16 <= heif.size() && BigField(heif, at + 8, 4) == 16 && BigField(heif, at + 12, 4) == 16) {
+            heif.replace(at + 8, 8, side + side);
+            patched = true;
+        }
+    }
+    // A grid of 16-bit fields: version, flags, rows, columns, output size.
+    const int grid = heif.indexOf("idat");
+    if (grid >= 4 && grid + 12 <= heif.size() && heif.at(grid + 5) == '\0' && BigField(heif, grid + 8, 2) == 16)
+        heif.replace(grid + 8, 4, side.mid(2) + side.mid(2));
+    return patched ? heif : QByteArray();
+}
+
+// A PNG of width x height whose image data is the given bytes.
+QByteArray PngWithData(quint32 width, quint32 height, char depth, char colour, const QByteArray& data)
+{
+    char header[13];
+    qToBigEndian(width, header);
+    qToBigEndian(height, header + 4);
+    const char rest[5] = {depth, colour, 0, 0, 0};
+    std::copy(rest, rest + 5, header + 8);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + VLTest::PngChunk("IHDR", QByteArray(header, 13)) +
+           VLTest::PngChunk("IDAT", data) + VLTest::PngChunk("IEND", QByteArray());
+}
+
+// Bytes of no pattern, the same on every run.
+QByteArray UnpatternedBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+// A GIF whose screen and first frame are width x height, with a few bytes of
+// image data.
+QByteArray OversizedGif(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    const auto put16 = [&gif](quint16 v) { gif.append(char(v & 0xFF)).append(char(v >> 8)); };
+    put16(width);
+    put16(height);
+    gif.append("\x80\0\0", 3).append("\0\0\0\xFF\xFF\xFF", 6); // a global table of two colours
+    gif.append(',');
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    gif.append('\0').append('\x02').append("\x03\x44\x01\x10", 4).append('\0').append(';');
+    return gif;
+}
+
+// A 24-bit BMP or TGA of width x height with a hundred bytes of pixels.
+QByteArray OversizedBmp(qint32 width, qint32 height)
+{
+    LEBytes info;
+    info << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(100)
+         << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    LEBytes file;
+    file << quint8('B') << quint8('M') << quint32(54 + 100) << quint32(0) << quint32(54);
+    return file.Bytes() + info.Bytes() + QByteArray(100, '\0');
+}
+
+QByteArray OversizedTga(quint16 width, quint16 height, bool runs)
+{
+    LEBytes header;
+    header << quint8(0) << quint8(0) << quint8(runs ? 10 : 2) << quint16(0) << quint16(0) << quint8(0)
+           << quint16(0) << quint16(0) << width << height << quint8(24) << quint8(0x20);
+    return header.Bytes() + (runs ? QByteArray("\xFF\0\0\0", 4).repeated(25) : QByteArray(100, '\0'));
+}
 
 } // namespace
 
 // Tiny files that declare huge pictures cost neither memory nor disk: their
 // size is weighed before anything is decoded, and the read is refused with a
-// status the user reads as a message of its own.
+// status the user reads as a message of its own. So are small files whose
+// bytes could not code their pictures even at the densest packing their
+// formats have: a JPEG block takes a bit or two at the shortest codes, a
+// deflate byte gives at most 1032, a twelve-bit LZW code at most 4096 bytes,
+// a PackBits pair at most 128, a row of pixels in BMP, TGA, XPM or XBM
+// takes its bytes or characters.
 TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecoding)
 {
     struct Case
@@ -546,19 +689,45 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
         {"large.png", VLTest::OversizedPng(20000, 20000)},
         {"huge.tif", VLTest::OversizedTiff(30000, 30000)},
         {"large.tif", VLTest::OversizedTiff(20000, 20000)},
+        {"frame.jpg", VLTest::OversizedJpeg(20000, 20000)},
+        {"progressive.jpg", VLTest::OversizedJpeg(20000, 20000, true)},
+        // One bit a pixel, the first 16 KB of a real stream of 48 KB.
+        {"cut.png", PngWithData(20000, 20000, 1, 0, qCompress(QByteArray(20 << 20, '\0'), 9).mid(4, 16000))},
+        {"rgba.png", PngWithData(20000, 20000, 8, 6, qCompress(UnpatternedBytes(420000), 1).mid(4, 400000))},
+        {"frame.gif", OversizedGif(20000, 20000)},
+        {"lzw.tif", VLTest::OversizedTiff(20000, 20000, 5, 1, 1, UnpatternedBytes(16000))},
+        {"packbits.tif", VLTest::OversizedTiff(20000, 20000, 32773, 1, 1, UnpatternedBytes(500000))},
+        {"rows.bmp", OversizedBmp(20000, 20000)},
+        {"rows.tga", OversizedTga(20000, 20000, false)},
+        {"runs.tga", OversizedTga(20000, 20000, true)},
+        {"rows.xpm", "/* XPM */\nstatic char *p[] = {\n\"20000 20000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n"},
+        {"rows.xbm", "#define p_width 20000\n#define p_height 20000\nstatic char p_bits[] = {\n0x00, 0x00 };\n"},
+        {"extent.heic", OversizedHeif()},
     };
-    // Were a decode to start, it is cancelled at once: the test must not
-    // take the machine's memory to show that it would.
+    // Were a decode to start, the hook says so and cancels it (too late to
+    // spare the memory: the decoders fill their pixel cache before they
+    // look). The library may keep no more than 500 MB in the temporary
+    // folder either.
     VLCodecsReadProcessor::SetStepHook([](VLCodecsReadProcessor& job, const char* step) {
         if (std::strcmp(step, "decode") == 0) {
             g_decodeReached = true;
             job.Cancel();
         }
     });
+    struct DiskLimit
+    {
+        const MagickCore::MagickSizeType before = MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
+        DiskLimit()
+        {
+            MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, MagickCore::MagickSizeType(500) << 20);
+        }
+        ~DiskLimit() { MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, before); }
+    } diskLimit;
     VLCodecsReader reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LT(c.bytes.size(), 300);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        ASSERT_LT(c.bytes.size(), 1 << 20);
         WriteFile(Path(QString::fromLatin1(c.name)), c.bytes);
         for (const bool document : {false, true}) {
             g_decodeReached = false;
@@ -573,9 +742,356 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
                 EXPECT_LT(peak - before, qint64(500) << 20);
             }
         }
+        g_decodeReached = false;
         EXPECT_TRUE(reader.ReadPreview(Path(QString::fromLatin1(c.name))).isNull());
         EXPECT_EQ(reader.GetStatus(), 16);
+        EXPECT_FALSE(g_decodeReached);
+        EXPECT_EQ(MagickCore::GetMagickResource(MagickCore::DiskResource), 0u);
     }
+}
+
+// The weighing never refuses a real picture: flat pictures written as
+// densely as their encoders pack them (a JPEG of optimised tables spends two
+// bits a block, zlib at its best level about one byte for 1029) pass it, and
+// open. A flat one-bit PNG of 20000 x 20000 is only weighed (decoding it
+// would take some 5 GB); the others are smaller, their rows packed at the
+// same density.
+TEST_F(VLCodecsReaderTest, PicturesPackedAsDenselyAsTheirFormatsAllowPassTheWeighing)
+{
+    const QByteArray zeros = QByteArray(20000 * (1 + 2500), '\0');
+    const QByteArray densest = PngWithData(20000, 20000, 1, 0, qCompress(zeros, 9).mid(4));
+    EXPECT_LT(densest.size(), 50000);
+    EXPECT_FALSE(VLMagickSupport::HoldsTooLittle(QStringLiteral("PNG"),
+                                                 reinterpret_cast<const uchar*>(densest.constData()),
+                                                 size_t(densest.size())));
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool grey;
+    };
+    const QStringList lzw{QStringLiteral("compress"), QString::number(Magick::LZWCompression)};
+    const Case cases[] = {
+        {"bits.png", PngWithData(3000, 3000, 1, 0, qCompress(zeros.left(3000 * (1 + 375)), 9).mid(4)), true},
+        {"colour.jpg", FlatJpeg(2047, 1999, false, false), false},
+        {"grey.jpg", FlatJpeg(2047, 1999, true, false), true},
+        {"progressive.jpg", FlatJpeg(2047, 1999, false, true), false},
+        {"full.jpg", FlatPicture(1999, 2047, "JPEG", {QStringLiteral("jpeg:optimize-coding"), QStringLiteral("true"),
+                                                      QStringLiteral("jpeg:sampling-factor"), QStringLiteral("1x1"),
+                                                      QStringLiteral("interlace"),
+                                                      QString::number(Magick::PlaneInterlace)}),
+         false},
+        {"interlaced.png", FlatPicture(2001, 1999, "PNG", {QStringLiteral("interlace"),
+                                                           QString::number(Magick::PNGInterlace),
+                                                           QStringLiteral("quality"), QStringLiteral("90")}),
+         false},
+        {"flat.gif", FlatPicture(2001, 1999, "GIF"), false},
+        {"lzw.tif", FlatPicture(2001, 1999, "TIFF", lzw), false},
+        {"zip.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("compress"),
+                                                     QString::number(Magick::ZipCompression),
+                                                     QStringLiteral("quality"), QStringLiteral("90")}),
+         false},
+        // Runs of one byte: a grey picture (RGB samples alternate).
+        {"packbits.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("type"), QString::number(Magick::GrayscaleType),
+                                                          QStringLiteral("compress"),
+                                                          QString::number(Magick::RLECompression)}),
+         true},
+        {"jpeg.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("compress"),
+                                                      QString::number(Magick::JPEGCompression)}),
+         false},
+        {"fax.tif", FlatPicture(2001, 1999, "TIFF", {QStringLiteral("type"), QString::number(Magick::BilevelType),
+                                                     QStringLiteral("compress"),
+                                                     QString::number(Magick::Group4Compression)}),
+         true},
+        {"plain.tif", FlatPicture(201, 199, "TIFF", {QStringLiteral("compress"),
+                                                     QString::number(Magick::NoCompression)}),
+         false},
+        {"runs.tga", FlatPicture(2001, 1999, "TGA", {QStringLiteral("compress"),
+                                                     QString::number(Magick::RLECompression)}),
+         false},
+        {"plain.bmp", FlatPicture(201, 199, "BMP"), false},
+        {"plain.xpm", FlatPicture(201, 199, "XPM"), false},
+        {"plain.xbm", FlatPicture(201, 199, "XBM"), true},
+        {"flat.heic", FlatPicture(257, 255, "HEIC"), false},
+    };
+    VLCodecsReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString path = Path(QString::fromLatin1(c.name));
+        WriteFile(path, c.bytes);
+        const QString coder = VLMagickSupport::DetectReadCoder(c.bytes.left(64), QFileInfo(path).suffix());
+        ASSERT_FALSE(coder.isEmpty());
+        EXPECT_FALSE(VLMagickSupport::HoldsTooLittle(coder, reinterpret_cast<const uchar*>(c.bytes.constData()),
+                                                     size_t(c.bytes.size())));
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0);
+        const quint32 p = Pixel(image, image.Width() - 1, image.Height() - 1);
+        EXPECT_EQ(Alpha(p), 255);
+        if (!c.grey) {
+            EXPECT_NEAR(Red(p), 0x20, 8);
+            EXPECT_NEAR(Green(p), 0xA0, 8);
+            EXPECT_NEAR(Blue(p), 0x40, 8);
+        }
+    }
+}
+
+namespace {
+
+// A zlib stream that inflates to head and then to mebibytes of fill, made
+// without compressing them all: one mebibyte of fill compressed from a fresh
+// history and flushed to a byte's end decodes to the same mebibyte wherever
+// it is repeated.
+QByteArray InflatesTo(const QByteArray& head, int mebibytes, char fill)
+{
+    const auto packed = [](const QByteArray& data) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 64, Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FULL_FLUSH);
+        out.truncate(int(z.total_out));
+        deflateEnd(&z);
+        return out;
+    };
+    const QByteArray block(1 << 20, fill);
+    const QByteArray packedBlock = packed(block);
+    const uLong blockSum = adler32(1, reinterpret_cast<const Bytef*>(block.constData()), uInt(block.size()));
+    QByteArray stream("\x78\xDA", 2);
+    uLong sum = adler32(1, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
+    if (!head.isEmpty())
+        stream += packed(head);
+    for (int i = 0; i < mebibytes; ++i) {
+        stream += packedBlock;
+        sum = adler32_combine(sum, blockSum, z_off_t(block.size()));
+    }
+    stream += QByteArray("\x03\x00", 2); // a last block, empty
+    char tail[4];
+    qToBigEndian(quint32(sum), tail);
+    return stream + QByteArray(tail, 4);
+}
+
+// A 64 x 64 RGB PNG of one colour with a chunk before its image data.
+QByteArray PngWithChunk(const QByteArray& chunk)
+{
+    QByteArray rows;
+    for (int y = 0; y < 64; ++y)
+        rows += QByteArray(1, '\0') + QByteArray("\x20\xA0\x40", 3).repeated(64);
+    const QByteArray plain = PngWithData(64, 64, 8, 2, qCompress(rows).mid(4));
+    // After the signature and the header.
+    return plain.left(33) + chunk + plain.mid(33);
+}
+
+// The 128 bytes an RGB display profile opens with, declaring size bytes.
+QByteArray ProfileHeader(quint32 size)
+{
+    QByteArray header(128, '\0');
+    qToBigEndian(size, header.data());
+    header.replace(4, 4, "lcms");
+    header[8] = '\x02';
+    header[9] = '\x10';
+    header.replace(12, 12, "mntrRGB XYZ ");
+    header.replace(36, 4, "acsp");
+    const quint32 d50[3] = {0xF6D6, 0x10000, 0xD32D};
+    for (int i = 0; i < 3; ++i)
+        qToBigEndian(d50[i], header.data() + 68 + 4 * i);
+    return header;
+}
+
+// A HEIF file of the library's with one more item: an XMP packet stored
+// with the "deflate" encoding, the given stream, that describes the
+// primary picture. Empty where the library lays out its boxes otherwise
+// than this expects.
+QByteArray HeifWithEncodedItem(const QByteArray& stream)
+{
+    const QByteArray heif = FlatPicture(16, 16, "HEIC");
+    // The top boxes; the metadata box's own.
+    int meta = -1;
+    for (int at = 0; at + 8 <= heif.size(); at += int(BigField(heif, at, 4))) {
+        if (BigField(heif, at, 4) < 8)
+            return QByteArray();
+        if (heif.mid(at + 4, 4) == "meta")
+            meta = at;
+    }
+    if (meta < 0)
+        return QByteArray();
+    const int metaEnd = meta + int(BigField(heif, meta, 4));
+    quint64 primary = 0;
+    QByteArray location, information, references, others;
+    for (int at = meta + 12; at + 8 <= metaEnd; at += int(BigField(heif, at, 4))) {
+        const QByteArray box = heif.mid(at, int(BigField(heif, at, 4)));
+        const QByteArray type = box.mid(4, 4);
+        if (type == "pitm")
+            primary = BigField(box, 12, 2);
+        if (type == "iloc")
+            location = box;
+        else if (type == "iinf")
+            information = box;
+        else if (type == "iref")
+            references = box;
+        else
+            others += box;
+    }
+    // Item locations of version 1 with four-byte fields, an information box
+    // of version 0.
+    if (location.size() < 16 || location.at(8) != '\1' || quint8(location.at(12)) != 0x44 ||
+        (quint8(location.at(13)) != 0x40 && quint8(location.at(13)) != 0x00) || information.size() < 14 ||
+        information.at(8) != '\0' || primary == 0)
+        return QByteArray();
+    const int baseBytes = quint8(location[13]) >> 4;
+    const quint64 item = 0x7000;
+    QByteArray entry(1, '\2'); // version 2, no flags
+    PutField(entry, 0, 3);
+    PutField(entry, item, 2);
+    PutField(entry, 0, 2);
+    entry += QByteArray("mime\0application/rdf+xml\0deflate\0", 33);
+    const QByteArray infe = HeifBox("infe", entry);
+    QByteArray cdsc;
+    PutField(cdsc, item, 2);
+    PutField(cdsc, 1, 2);
+    PutField(cdsc, primary, 2);
+    const QByteArray reference = HeifBox("cdsc", cdsc);
+    const int locationEntry = 2 + 2 + 2 + baseBytes + 2 + 4 + 4;
+    const int inserted = infe.size() + reference.size() + locationEntry + (references.isEmpty() ? 12 : 0);
+    // The items' own bytes move by what the metadata box gains.
+    const quint64 count = BigField(location, 14, 2);
+    QByteArray newLocation = location.mid(8, 6);
+    PutField(newLocation, count + 1, 2);
+    int at = 16;
+    for (quint64 i = 0; i < count; ++i) {
+        const QByteArray head = location.mid(at, 6 + baseBytes);
+        const int method = int(BigField(location, at + 2, 2) & 15);
+        const quint64 extents = BigField(location, at + 6 + baseBytes, 2);
+        newLocation += head + location.mid(at + 6 + baseBytes, 2);
+        at += 8 + baseBytes;
+        for (quint64 e = 0; e < extents; ++e, at += 8) {
+            const quint64 offset = BigField(location, at, 4);
+            PutField(newLocation, method == 0 ? offset + quint64(inserted) : offset, 4);
+            newLocation += location.mid(at + 4, 4);
+        }
+    }
+    const quint64 dataAt = quint64(heif.size() + inserted + 8);
+    PutField(newLocation, item, 2);
+    PutField(newLocation, 0, 2);
+    PutField(newLocation, 0, 2);
+    PutField(newLocation, 0, baseBytes);
+    PutField(newLocation, 1, 2);
+    PutField(newLocation, dataAt, 4);
+    PutField(newLocation, quint64(stream.size()), 4);
+    QByteArray newInformation = information.mid(8, 4);
+    PutField(newInformation, BigField(information, 12, 2) + 1, 2);
+    newInformation += information.mid(14) + infe;
+    const QByteArray newReferences = HeifBox("iref", (references.isEmpty() ? QByteArray(4, '\0') : references.mid(8)) +
+                                                         reference);
+    const QByteArray body = heif.mid(meta + 8, 4) + others + HeifBox("iloc", newLocation) +
+                            HeifBox("iinf", newInformation) + newReferences;
+    const QByteArray file = heif.left(meta) + HeifBox("meta", body) + heif.mid(metaEnd);
+    if (file.size() != heif.size() + inserted)
+        return QByteArray();
+    return file + HeifBox("mdat", stream);
+}
+
+} // namespace
+
+// Compressed text and profile chunks are inflated only to a bound: a
+// megabyte of chunk that inflates to a gigabyte costs no more than a few of
+// its megabytes, and the picture opens. A real profile and a real text of
+// some megabytes are read as before.
+TEST_F(VLCodecsReaderTest, CompressedMetadataIsInflatedOnlyToABound)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray chunk;
+    };
+    const Case bombs[] = {
+        {"ztxt.png", VLTest::PngChunk("zTXt", QByteArray("Comment\0\0", 9) + InflatesTo(QByteArray(), 1024, 'a'))},
+        {"itxt.png", VLTest::PngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\1\0\0\0", 22) +
+                                                  InflatesTo(QByteArray(), 1024, 'a'))},
+        {"iccp.png", VLTest::PngChunk("iCCP", QByteArray("icc\0\0", 5) +
+                                                  InflatesTo(ProfileHeader(128 + (1u << 30)), 1024, '\0'))},
+    };
+    VLCodecsReader reader;
+    for (const Case& c : bombs) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = PngWithChunk(c.chunk);
+        ASSERT_LT(bytes.size(), 1100 << 10);
+        const QString path = Path(QString::fromLatin1(c.name));
+        WriteFile(path, bytes);
+        VLTest::LogCapture log;
+        PeakResidentSinceLast();
+        const qint64 before = PeakResidentSinceLast();
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        const qint64 peak = PeakResidentSinceLast();
+        ASSERT_EQ(reader.GetStatus(), 0);
+        ASSERT_EQ(image.Size(), QSize(64, 64));
+        EXPECT_EQ(Pixel(image, 63, 63), 0xFF20A040u);
+        if (before > 0) {
+            EXPECT_LT(peak - before, qint64(500) << 20);
+        }
+        EXPECT_EQ(log.Count(QStringLiteral("chunk is left out: it inflates past 16 MB.")), 1);
+    }
+
+    // A HEIF file's XMP item stored as "deflate", a bomb or a stream cut
+    // short (on which the HEIF library's inflating never ends): its encoding
+    // is blanked, so the library takes the stored bytes as they are.
+    const struct
+    {
+        const char* name;
+        QByteArray stream;
+        const char* logged;
+    } items[] = {
+        {"bomb.heic", InflatesTo(QByteArray(), 1024, 'a'), "it inflates past 16 MB."},
+        {"cut.heic", InflatesTo(QByteArray(), 8, 'a').left(4000), "its compressed data is damaged or cut short."},
+    };
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.name);
+        const QByteArray heif = HeifWithEncodedItem(c.stream);
+        if (heif.isEmpty()) {
+            ADD_FAILURE() << "no HEIF file of the expected layout to test with";
+            break;
+        }
+        const QString path = Path(QString::fromLatin1(c.name));
+        WriteFile(path, heif);
+        VLTest::LogCapture log;
+        PeakResidentSinceLast();
+        const qint64 before = PeakResidentSinceLast();
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        const qint64 peak = PeakResidentSinceLast();
+        EXPECT_EQ(reader.GetStatus(), 0);
+        EXPECT_EQ(image.Size(), QSize(16, 16));
+        if (before > 0) {
+            EXPECT_LT(peak - before, qint64(500) << 20);
+        }
+        EXPECT_EQ(log.Count(QStringLiteral("Its metadata item 28672 is left compressed: ")), 1);
+        EXPECT_TRUE(log.Has(QString::fromLatin1(c.logged)));
+    }
+
+    VLCMSProfile adobe;
+    const QString adobePath = QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    if (!adobe.Load(adobePath))
+        GTEST_SKIP() << "the free ICC profiles are missing (scripts/setup.sh installs them)";
+    QByteArray text;
+    while (text.size() < (4 << 20))
+        text += QByteArray::number(text.size()) + " words of a long description, ";
+    const QByteArray real = PngWithChunk(
+        VLTest::PngChunk("iCCP", QByteArray("icc\0\0", 5) + qCompress(ReadFile(adobePath)).mid(4)) +
+        VLTest::PngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(text).mid(4)));
+    const QString path = Path(QStringLiteral("real.png"));
+    WriteFile(path, real);
+    VLTest::LogCapture log;
+    reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+    // Prompted, another RGB profile, policy 3: the file's own is kept.
+    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, true, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    EXPECT_TRUE(image.GetProfile() == adobe);
+    EXPECT_EQ(Pixel(image, 63, 63), 0xFF20A040u);
+    EXPECT_FALSE(log.Has(QStringLiteral("is left out")));
 }
 
 // A picture the library would keep on disk is weighed against the disk

@@ -7,6 +7,7 @@
 #include "VLBitmapTestSupport.h"
 #include "VLCodecsTestSupport.h"
 #include "VLDngFiles.h"
+#include <VLOversizedImages.h>
 
 #include "VLCodecsPlugin.h"
 #include "VLCodecsRAWReadProcessor.h"
@@ -330,6 +331,27 @@ TEST_F(VLRawTest, ExifTextsOfThePreviewSayTheImageStandsUpright)
         texts.insert(element.GetType(), element.GetValue().toString());
     EXPECT_EQ(texts.value(9), QStringLiteral("Velmora"));
     EXPECT_EQ(texts.value(12), QStringLiteral("1"));
+}
+
+// A raw file's JPEG preview too small for the picture its frame declares is
+// refused before the image library decodes it, as a JPEG file is (its decoder
+// took 3 GB for a preview of 160 bytes declaring 20000 x 20000 pixels).
+TEST_F(VLRawTest, APreviewTooSmallForItsPictureIsNotDecoded)
+{
+    g_jpegPreview = VLTest::OversizedJpeg(20000, 20000);
+    ASSERT_FALSE(g_jpegPreview.isEmpty());
+    crudoTesting::SetFactory(MakeJpegPreview);
+    VLCodecsRAWReader reader;
+    VLTest::LogCapture log;
+    VLBitmapTest::PeakResidentSinceLast();
+    const qint64 before = VLBitmapTest::PeakResidentSinceLast();
+    const QImage thumbnail = reader.ReadPreview(QStringLiteral("x.dng"));
+    const qint64 peak = VLBitmapTest::PeakResidentSinceLast();
+    EXPECT_TRUE(thumbnail.isNull());
+    if (before > 0) {
+        EXPECT_LT(peak - before, qint64(500) << 20);
+    }
+    EXPECT_TRUE(log.Has(QStringLiteral("Its preview declares far more pixels than its")));
 }
 
 TEST_F(VLRawTest, WhiteBalanceModesAndTheSettingsRecord)

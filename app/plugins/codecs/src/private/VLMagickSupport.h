@@ -62,13 +62,11 @@ QSize PngHeaderSize(const uchar* data, size_t size);
 // bytes could make it ask for gigabytes; such a file is damaged anyway.
 bool PngChunksFit(const uchar* data, size_t size);
 
-// Whether a PNG's or TIFF's bytes are far too few for the picture its header
-// declares: fewer than the best compression of its format could pack the
-// decoded rows into (a deflate stream packs at most 1032 bytes into one,
-// PackBits 128 into two, a fax code a row into one bit), with a wide
-// margin. The decoders take the pixel cache of the declared size before
-// they find the data missing, so such a file, which is damaged, is refused
-// first. Formats and compressions without such a bound answer false.
+// Whether a file's bytes are too few for the picture its header declares,
+// even at the densest coding its format has (VLPackedBounds). The decoders
+// take the pixel cache of the declared size before they find the data
+// missing, so such a file, which is damaged, is refused first. Formats and
+// compressions without such a bound answer false.
 bool HoldsTooLittle(const QString& coder, const uchar* data, size_t size);
 
 // What the library holds a pixel in while it decodes (its 16-bit samples).

@@ -56,13 +56,18 @@ int RowsPerStrip(int width);
 
 // What the first directory of a TIFF file's bytes declares, read by the
 // TIFF library from the directory alone (no pixels decoded): the bytes its
-// pixels take once decoded and the bytes its strips or tiles are stored in.
+// pixels take once decoded (as stored: subsampled colour counts its
+// samples), the bytes its strips or tiles are stored in, and where the first
+// of them is.
 struct Declared
 {
     bool valid = false;
     quint64 rows = 0;
+    quint64 pixels = 0;
     quint64 decodedBytes = 0;
     quint64 storedBytes = 0;
+    quint64 firstOffset = 0;
+    quint64 firstCount = 0;
     int compression = 0; // the TIFF compression code
 };
 Declared ReadDeclared(const uchar* data, size_t size);

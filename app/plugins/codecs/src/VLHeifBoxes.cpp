@@ -1,0 +1,401 @@
+#include "VLHeifBoxes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace VLHeifBoxes {
+
+namespace {
+
+quint64 BoxField(const uchar* at, int bytes)
+{
+    quint64 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | at[i];
+    return value;
+}
+
+// Fields of a box body one after the other, each checked against its end.
+class Fields
+{
+public:
+    Fields(const uchar* data, size_t at, size_t end) : m_data(data), m_at(at), m_end(end) {}
+    bool Take(int bytes, quint64* value)
+    {
+        if (bytes < 0 || m_at + size_t(bytes) > m_end)
+            return false;
+        *value = BoxField(m_data + m_at, bytes);
+        m_at += size_t(bytes);
+        return true;
+    }
+    bool Skip(quint64 bytes)
+    {
+        if (bytes > m_end - m_at)
+            return false;
+        m_at += size_t(bytes);
+        return true;
+    }
+    size_t At() const { return m_at; }
+
+private:
+    const uchar* m_data;
+    size_t m_at;
+    size_t m_end;
+};
+
+bool Is(const Box& box, const char* type)
+{
+    return box.end != 0 && std::strcmp(box.type, type) == 0;
+}
+
+} // namespace
+
+bool ReadBox(const uchar* data, size_t end, size_t at, Box* box)
+{
+    if (at + 8 > end)
+        return false;
+    quint64 size = BoxField(data + at, 4);
+    size_t body = at + 8;
+    if (size == 1) {
+        if (at + 16 > end)
+            return false;
+        size = BoxField(data + at + 8, 8);
+        body = at + 16;
+    } else if (size == 0) {
+        size = end - at;
+    }
+    if (size < body - at || size > end - at)
+        return false;
+    std::memcpy(box->type, data + at + 4, 4);
+    box->type[4] = 0;
+    box->body = body;
+    box->end = at + size_t(size);
+    return true;
+}
+
+std::vector<Box> Children(const uchar* data, size_t from, size_t end)
+{
+    std::vector<Box> boxes;
+    Box box;
+    for (size_t at = from; ReadBox(data, end, at, &box); at = box.end)
+        boxes.push_back(box);
+    return boxes;
+}
+
+Meta ReadMeta(const uchar* data, size_t size)
+{
+    Meta meta;
+    for (const Box& top : Children(data, 0, size)) {
+        if (!Is(top, "meta") || top.body + 4 > top.end)
+            continue;
+        meta.valid = true;
+        for (const Box& box : Children(data, top.body + 4, top.end)) {
+            if (Is(box, "pitm") && box.body + 6 <= box.end) {
+                const int bytes = data[box.body] == 0 ? 2 : 4;
+                if (box.body + 4 + size_t(bytes) <= box.end)
+                    meta.primary = quint32(BoxField(data + box.body + 4, bytes));
+            } else if (Is(box, "iinf")) {
+                meta.information = box;
+            } else if (Is(box, "iloc")) {
+                meta.location = box;
+            } else if (Is(box, "idat")) {
+                meta.itemData = box;
+            } else if (Is(box, "iref")) {
+                meta.references = box;
+            } else if (Is(box, "iprp")) {
+                for (const Box& inner : Children(data, box.body, box.end)) {
+                    if (Is(inner, "ipco"))
+                        meta.properties = inner;
+                    else if (Is(inner, "ipma"))
+                        meta.associations = inner;
+                }
+            }
+        }
+        break;
+    }
+    return meta;
+}
+
+std::vector<Item> Items(const uchar* data, const Meta& meta)
+{
+    std::vector<Item> items;
+    const Box& information = meta.information;
+    if (information.end == 0 || information.body + 4 > information.end)
+        return items;
+    const size_t first = information.body + 4 + (data[information.body] == 0 ? 2 : 4);
+    for (const Box& entry : Children(data, first, information.end)) {
+        if (!Is(entry, "infe") || entry.body + 4 > entry.end)
+            continue;
+        const int version = data[entry.body];
+        if (version < 2)
+            continue;
+        const int idBytes = version == 2 ? 2 : 4;
+        size_t at = entry.body + 4;
+        if (at + size_t(idBytes) + 6 > entry.end)
+            continue;
+        Item item;
+        item.id = quint32(BoxField(data + at, idBytes));
+        at += size_t(idBytes) + 2; // the protection index
+        item.type = QByteArray(reinterpret_cast<const char*>(data + at), 4);
+        at += 4;
+        // The item's name, then for "mime" its content type and encoding.
+        const auto string = [&](size_t from) -> size_t {
+            const void* zero = from < entry.end ? std::memchr(data + from, 0, entry.end - from) : nullptr;
+            return zero ? size_t(static_cast<const uchar*>(zero) - data) : entry.end;
+        };
+        if (item.type == "mime") {
+            const size_t name = string(at);
+            const size_t type = name < entry.end ? string(name + 1) : entry.end;
+            if (type < entry.end) {
+                item.encoding = type + 1;
+                item.encodingLength = string(item.encoding) - item.encoding;
+            }
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+bool ItemPieces(const uchar* data, size_t size, const Meta& meta, quint32 item, std::vector<Piece>* pieces)
+{
+    const Box& location = meta.location;
+    if (location.end == 0 || location.body + 8 > location.end)
+        return false;
+    const int version = data[location.body];
+    const size_t sizes = location.body + 4;
+    const int offsetBytes = data[sizes] >> 4, lengthBytes = data[sizes] & 15, baseBytes = data[sizes + 1] >> 4;
+    const int indexBytes = version == 1 || version == 2 ? data[sizes + 1] & 15 : 0;
+    for (const int bytes : {offsetBytes, lengthBytes, baseBytes, indexBytes}) {
+        if (bytes != 0 && bytes != 4 && bytes != 8)
+            return false;
+    }
+    Fields fields(data, sizes + 2, location.end);
+    const int idBytes = version < 2 ? 2 : 4;
+    quint64 count = 0;
+    if (!fields.Take(idBytes, &count))
+        return false;
+    for (quint64 i = 0; i < count; ++i) {
+        quint64 id = 0, method = 0, reference = 0, base = 0, extents = 0;
+        if (!fields.Take(idBytes, &id) || ((version == 1 || version == 2) && !fields.Take(2, &method)) ||
+            !fields.Take(2, &reference) || !fields.Take(baseBytes, &base) || !fields.Take(2, &extents))
+            return false;
+        method &= 15;
+        for (quint64 e = 0; e < extents; ++e) {
+            quint64 index = 0, offset = 0, length = 0;
+            if (!fields.Take(indexBytes, &index) || !fields.Take(offsetBytes, &offset) ||
+                !fields.Take(lengthBytes, &length))
+                return false;
+            if (id != item)
+                continue;
+            size_t start = 0, end = size;
+            if (method == 1) {
+                if (meta.itemData.end == 0)
+                    return false;
+                start = meta.itemData.body;
+                end = meta.itemData.end;
+            } else if (method != 0) {
+                return false;
+            }
+            if (base > end - start || offset > end - start - base)
+                return false;
+            start += size_t(base + offset);
+            const size_t piece = length == 0 ? end - start : size_t(std::min<quint64>(length, end - start));
+            pieces->push_back({data + start, piece});
+        }
+        if (id == item)
+            return true;
+    }
+    return false;
+}
+
+std::vector<quint32> References(const uchar* data, const Meta& meta, quint32 item, const char* type)
+{
+    std::vector<quint32> targets;
+    const Box& references = meta.references;
+    if (references.end == 0 || references.body + 4 > references.end)
+        return targets;
+    const int idBytes = data[references.body] == 0 ? 2 : 4;
+    for (const Box& reference : Children(data, references.body + 4, references.end)) {
+        if (!Is(reference, type))
+            continue;
+        Fields fields(data, reference.body, reference.end);
+        quint64 from = 0, count = 0;
+        if (!fields.Take(idBytes, &from) || !fields.Take(2, &count) || from != item)
+            continue;
+        for (quint64 i = 0; i < count; ++i) {
+            quint64 to = 0;
+            if (!fields.Take(idBytes, &to))
+                break;
+            targets.push_back(quint32(to));
+        }
+    }
+    return targets;
+}
+
+bool ItemProperty(const uchar* data, const Meta& meta, quint32 item, const char* type, Box* property)
+{
+    const Box& associations = meta.associations;
+    if (meta.properties.end == 0 || associations.end == 0 || associations.body + 8 > associations.end)
+        return false;
+    const std::vector<Box> properties = Children(data, meta.properties.body, meta.properties.end);
+    const int version = data[associations.body];
+    const bool wide = data[associations.body + 3] & 1;
+    Fields fields(data, associations.body + 4, associations.end);
+    quint64 count = 0;
+    if (!fields.Take(4, &count))
+        return false;
+    for (quint64 i = 0; i < count; ++i) {
+        quint64 id = 0, links = 0;
+        if (!fields.Take(version < 1 ? 2 : 4, &id) || !fields.Take(1, &links))
+            return false;
+        for (quint64 l = 0; l < links; ++l) {
+            quint64 link = 0;
+            if (!fields.Take(wide ? 2 : 1, &link))
+                return false;
+            const quint64 index = link & (wide ? 0x7FFF : 0x7F); // from 1; 0 is none
+            if (id == item && index != 0 && index <= properties.size() && Is(properties[size_t(index - 1)], type)) {
+                *property = properties[size_t(index - 1)];
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ItemExtent(const uchar* data, const Meta& meta, quint32 item, quint32* width, quint32* height)
+{
+    Box extent;
+    if (!ItemProperty(data, meta, item, "ispe", &extent) || extent.body + 12 > extent.end)
+        return false;
+    *width = quint32(BoxField(data + extent.body + 4, 4));
+    *height = quint32(BoxField(data + extent.body + 8, 4));
+    return true;
+}
+
+namespace {
+
+// The bits of an HEVC parameter set, its emulation prevention bytes (the 3
+// of 0 0 3) left out.
+class ParameterBits
+{
+public:
+    ParameterBits(const uchar* data, size_t size)
+    {
+        m_bytes.reserve(size);
+        int zeros = 0;
+        for (size_t i = 0; i < size; ++i) {
+            if (zeros >= 2 && data[i] == 3) {
+                zeros = 0;
+                continue;
+            }
+            zeros = data[i] == 0 ? zeros + 1 : 0;
+            m_bytes.push_back(data[i]);
+        }
+    }
+    bool Bits(int count, quint64* value)
+    {
+        *value = 0;
+        for (int i = 0; i < count; ++i) {
+            if (m_bit >= m_bytes.size() * 8)
+                return false;
+            *value = *value << 1 | ((m_bytes[m_bit / 8] >> (7 - m_bit % 8)) & 1);
+            ++m_bit;
+        }
+        return true;
+    }
+    bool Skip(int count)
+    {
+        quint64 ignored = 0;
+        while (count > 32) {
+            if (!Bits(32, &ignored))
+                return false;
+            count -= 32;
+        }
+        return Bits(count, &ignored);
+    }
+    // An unsigned exponential-Golomb number.
+    bool Number(quint64* value)
+    {
+        int zeros = 0;
+        quint64 bit = 0;
+        while (Bits(1, &bit) && bit == 0) {
+            if (++zeros > 31)
+                return false;
+        }
+        if (bit != 1)
+            return false;
+        quint64 rest = 0;
+        if (!Bits(zeros, &rest))
+            return false;
+        *value = (quint64(1) << zeros) - 1 + rest;
+        return true;
+    }
+
+private:
+    std::vector<uchar> m_bytes;
+    size_t m_bit = 0;
+};
+
+// The picture size a sequence parameter set codes (its luma samples).
+bool SequenceSize(const uchar* nal, size_t size, quint32* width, quint32* height)
+{
+    if (size < 3)
+        return false;
+    ParameterBits bits(nal + 2, size - 2); // after the unit's header
+    quint64 subLayers = 0, flags = 0, value = 0;
+    if (!bits.Skip(4) || !bits.Bits(3, &subLayers) || !bits.Skip(1))
+        return false;
+    // The profile, tier and level: 96 bits, then two flags a sub-layer
+    // padded to eight, then what those flags announce.
+    if (!bits.Skip(96))
+        return false;
+    std::vector<int> present;
+    for (quint64 i = 0; i < subLayers; ++i) {
+        if (!bits.Bits(2, &flags))
+            return false;
+        present.push_back(int(flags));
+    }
+    if (subLayers > 0 && !bits.Skip(int(2 * (8 - subLayers))))
+        return false;
+    for (const int announced : present) {
+        if (((announced & 2) && !bits.Skip(88)) || ((announced & 1) && !bits.Skip(8)))
+            return false;
+    }
+    quint64 chroma = 0, w = 0, h = 0;
+    if (!bits.Number(&value) || !bits.Number(&chroma) || (chroma == 3 && !bits.Skip(1)) || !bits.Number(&w) ||
+        !bits.Number(&h) || w > 0xFFFFFFFFu || h > 0xFFFFFFFFu)
+        return false;
+    *width = quint32(w);
+    *height = quint32(h);
+    return true;
+}
+
+} // namespace
+
+bool CodedSize(const uchar* data, const Meta& meta, quint32 item, quint32* width, quint32* height)
+{
+    Box configuration;
+    if (!ItemProperty(data, meta, item, "hvcC", &configuration))
+        return false;
+    // The configuration's fixed fields, then its arrays of units.
+    Fields fields(data, configuration.body + 22, configuration.end);
+    quint64 arrays = 0;
+    if (!fields.Take(1, &arrays))
+        return false;
+    for (quint64 a = 0; a < arrays; ++a) {
+        quint64 kind = 0, units = 0;
+        if (!fields.Take(1, &kind) || !fields.Take(2, &units))
+            return false;
+        for (quint64 u = 0; u < units; ++u) {
+            quint64 length = 0;
+            if (!fields.Take(2, &length) || length > configuration.end - fields.At())
+                return false;
+            if ((kind & 0x3F) == 33 && SequenceSize(data + fields.At(), size_t(length), width, height))
+                return true;
+            fields.Skip(length);
+        }
+    }
+    return false;
+}
+
+} // namespace VLHeifBoxes
