@@ -107,6 +107,10 @@ public:
 
     // ---- rendering -------------------------------------------------------------
 
+    // Draws the text through t and places the layer; applied answers the
+    // transformation to record, from which a later drawing with an identity
+    // t gives the same pixels at the same place. mappedOffset places the
+    // layer at the corner of the transformed frame.
     void drawImage(KTDocumentInterface* document, unsigned layer, const QTransform& t, QTransform& applied,
                    bool noLock, bool positionOnly, bool mappedOffset);
     void ImageTextTransformWithoutPosition(const QTransform& t, KTDocumentInterface* document, unsigned layer,

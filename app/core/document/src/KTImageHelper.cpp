@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -283,12 +284,28 @@ void KTImageHelper::drawImage(KTDocumentInterface* document, unsigned layer, con
     } else {
         applied = t;
     }
-    m_helper->SetTransform(QMatrix4x4(applied));
     QPointF origin;
-    if (!positionOnly)
-        m_lastImage = m_helper->TransformAndCreateImage(m_textPath, rect, origin);
-    if (mappedOffset)
-        origin = applied.mapRect(QRectF(base)).topLeft() - QPointF(base.topLeft());
+    if (mappedOffset) {
+        // The layer goes to the corner of the transformed frame, the pixels
+        // start at the corner of the drawn text. The whole pixels between
+        // the two go into the transformation, which the caller records: a
+        // drawing from the record places the layer at the text's corner, and
+        // draws the same pixels where these are placed.
+        m_helper->SetTransform(QMatrix4x4(applied));
+        const QRectF drawn = m_helper->GetTransform().toTransform().map(m_textPath).boundingRect();
+        origin = QPointF((applied.mapRect(QRectF(base)).topLeft() - QPointF(base.topLeft())).toPoint());
+        if (!drawn.isEmpty()) {
+            const QPointF shift = origin - QPointF(std::floor(drawn.left()), std::floor(drawn.top()));
+            applied *= QTransform::fromTranslate(shift.x(), shift.y());
+        }
+    }
+    m_helper->SetTransform(QMatrix4x4(applied));
+    if (!positionOnly) {
+        QPointF corner;
+        m_lastImage = m_helper->TransformAndCreateImage(m_textPath, rect, corner);
+        if (!mappedOffset || !m_lastImage.IsEmpty())
+            origin = corner;
+    }
     const QPointF place = (own.isIdentity() && t.isIdentity()) ? QPointF(position) + m_offset : origin;
     {
         const KTBlendingSuspension suspension(document);

@@ -11,7 +11,9 @@
 #include "GuideItem.h"
 #include "KTDocumentGuides.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
+#include "KTImageHelper.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
 #include "KTMessageBox.h"
@@ -191,6 +193,75 @@ TEST_F(MoveToolTest, ADragMovesTwoLayersByWholePixelsInOneRowAndUndoPutsThemBack
     Mouse(SceneOf(document), QEvent::GraphicsSceneMouseRelease, QPointF(30.2, 20.3));
     EXPECT_EQ(stack->index(), now);
     EXPECT_EQ(document->GetLayerRect(1), QRect(22, 6, 30, 20));
+}
+
+// Text layers dragged by fractions of a pixel, twice (the second drag starts
+// from a record that is no longer the identity): each record moves by the
+// whole pixels its layer moved, so drawing the text again from it (as an
+// edit of the text does) keeps the pixels and the place the drag showed,
+// also after undo and redo.
+TEST_F(MoveToolTest, TextRecordsMoveByTheWholePixelsTheirLayersMoved)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)}, QSize(400, 200));
+    QList<uint> texts;
+    for (const char* words : {"Velmora", "Ink"}) {
+        texts << document->GetLayerCount();
+        ASSERT_TRUE(document->InsertTextLayer(QStringLiteral("Text"), texts.last()));
+        ASSERT_EQ(document->GetLayerType(texts.last()), KTDocumentInterface::TextLayer);
+        document->SetLayerText(texts.last(), QString::fromLatin1(words));
+    }
+    const auto redraw = [&](uint index) {
+        KTImageHelper helper;
+        helper.InitHelper(document, index);
+        helper.SetRenderMode(document->GetTextRenderMode(index));
+        QTransform applied;
+        helper.drawImage(document, index, QTransform(), applied, false, false, false);
+    };
+    const auto pixels = [&](uint index) {
+        KTDocumentLayerLockerForRead locker(document, index);
+        const VLImageRGBA32* image = document->GetLayerImageForRead(index);
+        return image ? *image : VLImageRGBA32();
+    };
+    struct Shown
+    {
+        QRect rect;
+        VLImageRGBA32 image;
+    };
+    using State = QMap<uint, Shown>;
+    const auto shown = [&] {
+        State state;
+        for (uint index : texts)
+            state.insert(index, Shown{document->GetLayerRect(index), pixels(index)});
+        return state;
+    };
+    const auto expectRedrawKeeps = [&](const State& before, const char* when) {
+        for (uint index : texts) {
+            redraw(index);
+            EXPECT_EQ(document->GetLayerRect(index), before[index].rect) << when << ", layer " << index;
+            EXPECT_TRUE(pixels(index) == before[index].image) << when << ", layer " << index;
+        }
+    };
+    document->SetTextPosition(texts[1], QPoint(90, 30));
+    for (uint index : texts)
+        redraw(index);
+    ASSERT_NE(document->GetLayerRect(texts[0]).topLeft(), document->GetLayerRect(texts[1]).topLeft());
+    Select(document, {1, texts[0], texts[1]});
+    KestUndoStack* stack = StackOf(document);
+    QList<State> steps{shown()};
+    for (const QPointF& to : {QPointF(62.4, 46.4), QPointF(57.7, 53.3)}) {
+        Drag(SceneOf(document), QPointF(50, 50), to);
+        steps.append(shown());
+        EXPECT_EQ(steps.last()[texts[0]].rect.topLeft() - steps[steps.size() - 2][texts[0]].rect.topLeft(),
+                  (to - QPointF(50, 50)).toPoint());
+        expectRedrawKeeps(steps.last(), "dragged");
+    }
+    stack->undo();
+    expectRedrawKeeps(steps[1], "undone once");
+    stack->undo();
+    expectRedrawKeeps(steps[0], "undone twice");
+    stack->redo();
+    stack->redo();
+    expectRedrawKeeps(steps[2], "redone");
 }
 
 TEST_F(MoveToolTest, RefusalsMoveNothingAndSayWhy)

@@ -553,6 +553,61 @@ TEST_F(TransformationThreadTest, ATextLayerIsRedrawnAndRecordsBothTextTransforma
     EXPECT_NE(document->GetTextTransformation(text), before) << "redo draws it transformed again";
 }
 
+// After every free transform of a text layer, a drawing of the text from its
+// record (what an edit of the text, a font change or a profile conversion
+// does) keeps the pixels and the place the transform showed; a second
+// transform starts from a record that is no longer the identity, and undo
+// and redo leave records that draw what they show too.
+TEST_F(TransformationThreadTest, ATransformedTextDrawnAgainFromItsRecordStaysWhereItWasShown)
+{
+    Bind(QSize(300, 200));
+    const uint text = document->GetLayerCount();
+    ASSERT_TRUE(document->InsertTextLayer(QStringLiteral("Text"), text));
+    document->SetLayerText(text, QStringLiteral("Velmora"));
+    const auto redraw = [&] {
+        KTImageHelper helper;
+        helper.InitHelper(document, text);
+        helper.SetRenderMode(document->GetTextRenderMode(text));
+        QTransform applied;
+        helper.drawImage(document, text, QTransform(), applied, false, false, false);
+    };
+    struct Shown
+    {
+        QRect rect;
+        VLImage<KTRGBA32i, 128, 128> pixels;
+    };
+    const auto shown = [&] { return Shown{document->GetLayerRect(text), Layer(text)}; };
+    const auto expectRedrawKeeps = [&](const Shown& before, const char* when) {
+        redraw();
+        EXPECT_EQ(document->GetLayerRect(text), before.rect) << when;
+        EXPECT_EQ(Difference(Layer(text), before.pixels), "") << when;
+    };
+    redraw();
+    SelectLayers({text});
+    QList<Shown> steps{shown()};
+    for (double degrees : {25.0, -40.0}) {
+        const QPoint at = document->GetLayerRect(text).topLeft();
+        ASSERT_TRUE(thread->Begin(view.get(), false));
+        const QTransform t =
+            QTransform::fromTranslate(at.x() + 7.3, at.y() + 4.6) * RotationAbout(QPointF(120, 80), degrees);
+        Render(t);
+        ASSERT_TRUE(thread->Apply(t, Stack()));
+        thread->End();
+        steps.append(shown());
+        ASSERT_NE(steps.last().rect, steps[steps.size() - 2].rect);
+        expectRedrawKeeps(steps.last(), degrees > 0 ? "after the first turn" : "after the second turn");
+    }
+    Stack()->undo();
+    EXPECT_EQ(document->GetLayerRect(text), steps[1].rect);
+    expectRedrawKeeps(steps[1], "undone once");
+    Stack()->undo();
+    expectRedrawKeeps(steps[0], "undone twice");
+    Stack()->redo();
+    Stack()->redo();
+    EXPECT_EQ(document->GetLayerRect(text), steps[2].rect);
+    expectRedrawKeeps(steps[2], "redone");
+}
+
 TEST_F(TransformationThreadTest, SeveralLayersCommitAsOneRowWithAMaskAndTheSelection)
 {
     Bind(QSize(200, 200));

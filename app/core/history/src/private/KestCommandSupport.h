@@ -63,19 +63,16 @@ Data* KestCheckedData(KTDocumentInterface* document, KestCommandData* data, unsi
 // Renders a text layer anew through t with the layer's own settings and
 // render mode, and places it; answers the transformation the rendering
 // applied (t itself for an untransformed text). mappedOffset places the
-// layer at the top-left of the transformed text's rectangle (a warp);
-// withoutOffset answers the applied transformation without the translation
-// the text layout defines for it.
+// layer at the top-left of the transformed text's rectangle (a warp); the
+// answer then holds the whole pixels that placement adds.
 inline QTransform KestRenderTextLayer(KTDocumentInterface* document, uint index, const QTransform& t,
-                                      bool mappedOffset = false, bool withoutOffset = false)
+                                      bool mappedOffset = false)
 {
     KTImageHelper helper;
     helper.InitHelper(document, index);
     helper.SetRenderMode(document->GetTextRenderMode(index));
     QTransform applied;
     helper.drawImage(document, index, t, applied, false, false, mappedOffset);
-    if (withoutOffset)
-        helper.UnsetTransformOffset(applied);
     return applied;
 }
 

@@ -78,8 +78,10 @@ void WarpLayerCommand::RedoExecute(KestCommandData* data)
         !warp->GetUndoTextTransform(Tu))
         return GetFailed();
     if (text) {
-        const QTransform applied = KestRenderTextLayer(m_document, i, Tr, true, !Tu.isIdentity());
-        m_document->SetTextTransformation(i, QMatrix4x4(Tu.isIdentity() ? Tr : applied));
+        // The transformation the text was drawn and placed with, translation
+        // and all: the text is drawn again from it.
+        const QTransform applied = KestRenderTextLayer(m_document, i, Tr, true);
+        m_document->SetTextTransformation(i, QMatrix4x4(applied));
     } else {
         m_document->SetLayerImage(i, P);
         m_document->SetLayerPosition(i, R.topLeft());

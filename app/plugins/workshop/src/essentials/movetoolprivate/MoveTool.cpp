@@ -55,12 +55,17 @@ bool IsArrow(int key)
 }
 
 // A moved layer's text transformation: the translation to its new place, or
-// its own transformation carried from the old place to the new one.
-QTransform MovedText(const QTransform& start, const QPointF& origin, const QPointF& moved)
+// its own transformation carried from the old place to the new one. The
+// layer lands on whole pixels, and so does its text: the text is drawn again
+// from this transformation (an edit, a font, a profile conversion), and a
+// fraction of the drag kept in it would draw the text elsewhere and with
+// other edges than the pixels the move showed.
+QTransform MovedText(const QTransform& start, const QPointF& origin, const QPoint& moved)
 {
     if (start.isIdentity())
         return QTransform::fromTranslate(moved.x(), moved.y());
-    return start * QTransform::fromTranslate(-origin.x(), -origin.y()) * QTransform::fromTranslate(moved.x(), moved.y());
+    const QPoint from = origin.toPoint();
+    return start * QTransform::fromTranslate(moved.x() - from.x(), moved.y() - from.y());
 }
 
 } // namespace
@@ -454,15 +459,15 @@ void MoveTool::ApplyMove(const QPointF& delta)
         const uint index = uint(it.key() + 1);
         if (document->GetLayerRect(index).isEmpty())
             continue;
-        const QPointF moved = it->offset + p;
-        const auto mask = m_masks.constFind(it.key());
-        if (mask != m_masks.cend()) {
-            document->SetLayerAndMaskPosition(index, moved.toPoint(), (QPointF(*mask) + p).toPoint());
-            continue;
-        }
-        positions.append({index, moved.toPoint()});
+        const QPoint moved = (it->offset + p).toPoint();
         if (document->GetLayerType(index) == KTDocumentInterface::TextLayer)
             document->SetTextTransformation(index, QMatrix4x4(MovedText(it->text, it->offset, moved)));
+        const auto mask = m_masks.constFind(it.key());
+        if (mask != m_masks.cend()) {
+            document->SetLayerAndMaskPosition(index, moved, (QPointF(*mask) + p).toPoint());
+            continue;
+        }
+        positions.append({index, moved});
     }
     if (!positions.isEmpty())
         document->SetLayerPositions(positions);
@@ -483,7 +488,15 @@ void MoveTool::CommitMove(const QPointF& p)
     if (!m_layers.isEmpty()) {
         const LayerOrigin& lowest = m_layers.first();
         data->SetTextLayerOldTransformation(lowest.text);
-        data->SetTextLayerNewTransformation(MovedText(lowest.text, lowest.offset, lowest.offset + p));
+        data->SetTextLayerNewTransformation(MovedText(lowest.text, lowest.offset, (lowest.offset + p).toPoint()));
+    }
+    // Each text layer keeps a pair of its own: the common pair is the lowest
+    // layer's, and undo or redo would give it to every other text layer.
+    for (auto it = m_layers.cbegin(); it != m_layers.cend(); ++it) {
+        const uint index = uint(it.key() + 1);
+        if (document->GetLayerType(index) == KTDocumentInterface::TextLayer)
+            data->SetTextLayerTransformations(index, it->text,
+                                              MovedText(it->text, it->offset, (it->offset + p).toPoint()));
     }
     QList<uint> layers, masks;
     for (int row : m_layers.keys())
