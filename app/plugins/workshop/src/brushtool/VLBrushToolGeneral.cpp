@@ -1021,6 +1021,7 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
     d->eraserStroke = eraser;
     preset->SetTabletInput(IsPenGesture());
     const QPointF point = VLPixelRatioRound::MapFromCanvas(pos);
+    bool outOfMemory = false;
     try {
         VLBrushPaintFunction* function = eraser ? d->eraser.get() : d->function;
         if (eraser)
@@ -1083,6 +1084,9 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
             };
         }
         return true;
+    } catch (const std::bad_alloc& error) {
+        VL_LOG(QStringLiteral("The stroke could not begin: %1").arg(QString::fromLocal8Bit(error.what())));
+        outOfMemory = true;
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("The stroke could not begin: %1").arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
@@ -1095,6 +1099,10 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
     }
     d->state = Idle;
     d->ReleaseHeld();
+    // Told once everything the stroke held is given back: the message waits
+    // for the user.
+    if (outOfMemory)
+        TellNotEnoughMemory();
     return false;
 }
 
@@ -1214,10 +1222,14 @@ void VLBrushToolGeneral::OnPaintComplete()
 {
     if (d->state == Idle)
         return;
+    bool outOfMemory = false;
     try {
         UpdateCursorAsync();
         if (d->document)
             CommitPaint(d->mask, d->layer);
+    } catch (const std::bad_alloc& error) {
+        VL_LOG(QStringLiteral("The stroke could not be recorded: %1").arg(QString::fromLocal8Bit(error.what())));
+        outOfMemory = true;
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("The stroke could not be recorded: %1").arg(QString::fromLocal8Bit(error.what())));
     }
@@ -1243,6 +1255,8 @@ void VLBrushToolGeneral::OnPaintComplete()
     VLBrushToolGeneralPrivate::Give(d->held.stylisation);
     VLBrushToolGeneralPrivate::Give(d->held.shortcuts);
     d->eraserStroke = false;
+    if (outOfMemory)
+        TellNotEnoughMemory();
 }
 
 void VLBrushToolGeneral::OnErrorPaint(QString message)
