@@ -493,7 +493,7 @@ TEST_F(BrushPresetStoreTest, ImportsSayWhichBrushWasLeftOutAndWhy)
     EXPECT_EQ(tool->GetPresets().size(), count + 1);
     // One message for the import, a line for each.
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    const QStringList lines = KTKernelTesting::MessageBoxCalls().first().text.split('\n');
+    const QStringList lines = KTKernelTesting::MessageBoxCalls().first().text.split("\n\n");
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("No brush could be read from \"wide.png\": the image is 9000 x 1 px")))
         << lines.join('\n').toStdString();
@@ -569,7 +569,7 @@ TEST_F(BrushPresetStoreTest, ImportsStayWithinWhatTheFileReadsBack)
     tool->OnImportFromFiles(QStringList(half) << text << wide);
     EXPECT_EQ(tool->GetPresets().size(), before.size() + room);
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    const QStringList told = KTKernelTesting::MessageBoxCalls().first().text.split('\n');
+    const QStringList told = KTKernelTesting::MessageBoxCalls().first().text.split("\n\n");
     ASSERT_EQ(told.size(), 3) << told.join('\n').toStdString();
     EXPECT_TRUE(told.at(0).startsWith(QStringLiteral("No brush could be read from \"notes.png\": "))) << told.at(0).toStdString();
     EXPECT_TRUE(told.at(1).startsWith(QStringLiteral("No brush could be read from \"wide.png\": the image is 9000 x 1 px")))

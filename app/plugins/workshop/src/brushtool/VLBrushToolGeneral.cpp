@@ -606,9 +606,9 @@ void VLBrushToolGeneral::OnImportFromFiles(const QStringList& files)
         const auto note = std::find_if(notes.cbegin(), notes.cend(), [&](const auto& n) { return n.file == file; });
         return note == notes.cend() ? QString() : note->why;
     };
-    // One message for the whole import: the files that gave nothing, one
-    // line for each reason; the files read in part; the brushes past the
-    // tip budget.
+    // One message for the whole import, a paragraph each: the files that
+    // gave nothing, one for each reason; the files read in part; the
+    // brushes past the tip budget.
     QStringList reasons;
     QHash<QString, QStringList> filesOf;
     for (const QString& file : qAsConst(failed)) {
@@ -638,7 +638,8 @@ void VLBrushToolGeneral::OnImportFromFiles(const QStringList& files)
     if (!refusal.isEmpty())
         lines.append(refusal);
     if (!lines.isEmpty())
-        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName, lines.join(QLatin1Char('\n')));
+        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
+                              lines.join(QStringLiteral("\n\n")));
 }
 
 void VLBrushToolGeneral::TellNotEnoughMemory()
