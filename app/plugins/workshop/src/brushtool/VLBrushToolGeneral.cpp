@@ -953,7 +953,9 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
 {
     if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
         return;
-    if (d->eraserInstalled) {
+    // Also when the painter has no tracer: its thread could not be made
+    // last time (the address space used up), and may be now.
+    if (d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
         d->painter->SetTraceProcessor(CreateTraceProcessor());
         d->eraser.reset();
@@ -967,7 +969,7 @@ void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton butto
 {
     if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
         return;
-    if (!d->eraserInstalled) {
+    if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
         d->eraser.reset(new VLEraserPaintFunction);
         d->painter->SetTraceProcessor(new VLBrushTracePaintProcessor<VLEraserPaintFunction>(d->eraser.get()));
@@ -1024,6 +1026,10 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
     const QPointF point = VLPixelRatioRound::MapFromCanvas(pos);
     bool outOfMemory = false;
     try {
+        // A painter whose thread could not be made paints nothing: the
+        // stroke cannot get what it needs.
+        if (!d->painter->GetTraceProcessor())
+            throw std::bad_alloc();
         VLBrushPaintFunction* function = eraser ? d->eraser.get() : d->function;
         if (eraser)
             ConfigureEraser(function);
@@ -1175,11 +1181,15 @@ bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
     KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
     if (!document)
         return false;
-    if (d->eraserInstalled) {
+    if (d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
         d->painter->SetTraceProcessor(CreateTraceProcessor());
         d->eraser.reset();
         d->eraserInstalled = false;
+    }
+    if (!d->painter->GetTraceProcessor()) {
+        TellNotEnoughMemory();
+        return false;
     }
     IBrush* preset = GetCurrentPreset();
     if (!preset || !PreparePaintFunction(first))
