@@ -39,6 +39,7 @@
 #include <QtConcurrentRun>
 
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -442,11 +443,24 @@ bool KTApplication::event(QEvent* e)
 
 bool KTApplication::notify(QObject* receiver, QEvent* e)
 {
+    // A close whose handler did not come to its end is refused: the window
+    // stays with what it holds, since the question about its changes may
+    // not have been answered (a close event is accepted until a handler
+    // says otherwise, so the quit went on without it).
+    const auto refuseClose = [e] {
+        if (e->type() == QEvent::Close)
+            e->ignore();
+    };
     try {
         return VLApplication::notify(receiver, e);
+    } catch (const std::bad_alloc&) {
+        refuseClose();
+        d->HandleEscapedException(translate("QObject", "Not enough memory to continue. Please close some files."));
     } catch (const std::exception&) {
+        refuseClose();
         d->HandleEscapedException(translate("QObject", "Unexpected error."));
     } catch (...) {
+        refuseClose();
         d->HandleEscapedException(translate("QObject", "Unexpected unknown error."));
     }
     return false;

@@ -230,6 +230,8 @@ void KTStartDlg::OnPluginsLoaded()
     window->activateWindow();
     window->setFocus(Qt::OtherFocusReason);
     VL_LOG(QStringLiteral("The main window is shown."));
+    // What the start had to tell, in front of the window now that it shows.
+    KTMessageBox::ShowNoticesOver(window);
     ReportMissingFileArguments(QCoreApplication::arguments().mid(1));
     window->OpenFiles(GetExistingFileArguments());
 }

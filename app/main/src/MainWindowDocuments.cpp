@@ -47,6 +47,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
@@ -521,11 +522,19 @@ bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
     KTDocumentInterface* document = open->document;
     if (!document)
         return true;
-    if (VLDocumentView* view = ViewOf(window)) {
-        if (KestUndoStack* history = view->GetHistory())
-            history->commit();
+    // What comes before the question (the pending step, those who answer
+    // the document's closing) may fail, memory running out: the question is
+    // asked all the same, so the quit never skips it.
+    try {
+        if (VLDocumentView* view = ViewOf(window)) {
+            if (KestUndoStack* history = view->GetHistory())
+                history->commit();
+        }
+        document->NotifyAboutWantToClose();
+    } catch (const std::exception& error) {
+        VL_LOG(QStringLiteral("Before the question about \"%1\": %2")
+                   .arg(document->GetDocumentName(), QString::fromLocal8Bit(error.what())));
     }
-    document->NotifyAboutWantToClose();
     if (document->GetLockState()) {
         document->CancelWantToClose();
         return false;
@@ -618,9 +627,11 @@ void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
         accept = false;
         return;
     }
+    // Let go of however the question ends: a failure that leaves it
+    // (memory that runs out) must not refuse every later close unasked.
     d->asking.insert(widget);
+    const auto asked = qScopeGuard([this, widget] { d->asking.remove(widget); });
     const bool answered = d->AskToSave(widget, open);
-    d->asking.remove(widget);
     if (!answered) {
         accept = false;
         return;

@@ -274,10 +274,13 @@ int VelmoraMain(int& argc, char** argv)
     try {
         app->InitLog();
         // What the settings files had to say since the start (a FIFO at
-        // "user.ini" is met while the theme loads) is told now, and later
-        // notices as they come.
+        // "user.ini" is met while the theme loads) and every notice until
+        // the main window shows waits for that window, in front of which it
+        // is shown (made now, it would stand below it, unseen); later
+        // notices come as they come.
         // A notice may come from a worker thread that reads a setting: the
         // box is shown on the interface thread.
+        KTMessageBox::HoldNotices();
         VLSettingsFileAccess::SetNoticePresenter([](const QString& key, const QString& title, const QString& text) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

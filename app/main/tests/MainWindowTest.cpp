@@ -121,6 +121,7 @@
 
 #include <climits>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include <sys/stat.h>
@@ -842,6 +843,55 @@ TEST_F(MainWindowTest, AWindowAskedAboutRefusesASecondCloseMeanwhile)
         }
         KTKernelTesting::Reset();
     }
+}
+
+// Memory that runs out during the quit (File > Exit, Ctrl+Q) never ends the
+// program past the question about a changed document: a failure before the
+// question still lets it be asked; a failure of the question itself keeps
+// the window and its document, says what happened, and the next quit asks
+// again.
+TEST_F(MainWindowTest, MemoryThatRunsOutDuringTheQuitNeverSkipsTheQuestion)
+{
+    QAction* exit = VLMenuManager::GetAction(VLMenuManager::FileMenu, 127);
+    ASSERT_NE(exit, nullptr);
+    ASSERT_EQ(exit->text(), "Exit");
+    const QString question = "Image \"changed.velx\" has not been saved!";
+
+    KTDocumentInterface* document = Add("changed.velx");
+    document->SetDocumentState(3);
+    // Something that answers the document's closing (a tool) runs out.
+    bool thrown = false;
+    QObject::connect(document, &KTDocumentInterface::WantToClose, main, [&thrown] {
+        if (!std::exchange(thrown, true))
+            throw std::bad_alloc();
+    });
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    exit->trigger();
+    ASSERT_TRUE(thrown);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, question);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+
+    // The question itself cannot get its memory.
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox([](const KTKernelTesting::MessageBoxCall&) -> int { throw std::bad_alloc(); });
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_FALSE(top->close());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, question);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).text, "Not enough memory to continue. Please close some files.");
+    Settle();
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(document->GetDocumentState(), 3);
+
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    EXPECT_TRUE(top->close());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, question);
+    Settle();
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
 }
 
 TEST_F(MainWindowTest, DropsWaitForFileDialogsAndAreRefusedWhileTheAreaIsBlocked)

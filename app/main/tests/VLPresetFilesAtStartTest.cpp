@@ -170,6 +170,85 @@ TEST(VLSettingsFilesAtStart, NothingAtAnySettingsPathHoldsTheStartOrTheExitOrIsR
     }
 }
 
+// What the start has to tell of a user's folder is told once the main
+// window shows, in front of it: made before it, a notice stood below it,
+// unseen. Each notice with its order in the output and its parent's class.
+namespace {
+
+struct StartNotice
+{
+    int at = -1;
+    QString over;
+};
+
+StartNotice NoticeOf(const VLShellProbe::Result& result, const QString& part)
+{
+    StartNotice notice;
+    int line = 0;
+    int box = 0;
+    for (const QString& text : result.output.split('\n')) {
+        if (text.startsWith("BOX ")) {
+            if (notice.at < 0 && text.contains(part)) {
+                notice.at = line;
+                notice.over = result.boxParents.value(box);
+            }
+            ++box;
+        }
+        ++line;
+    }
+    return notice;
+}
+
+int WindowLine(const VLShellProbe::Result& result)
+{
+    return int(result.output.split('\n').indexOf("WINDOW"));
+}
+
+} // namespace
+
+TEST(VLSettingsFilesAtStart, ANoticeOfTheStartStandsInFrontOfTheMainWindow)
+{
+    VLShellProbe probe;
+    QDir().mkpath(probe.UserData());
+    for (const char* name : {kUserIni, kSizes})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(probe.UserData() + name).constData(), 0600), 0) << name;
+
+    VLShellProbe::Result result;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+    const int window = WindowLine(result);
+    for (const char* name : {kUserIni, kSizes}) {
+        const StartNotice notice = NoticeOf(result, QString::fromLatin1(name).mid(1) + "\"");
+        ASSERT_GE(notice.at, 0) << name << "\n" << result.output.toStdString();
+        EXPECT_GT(notice.at, window) << name << "\n" << result.output.toStdString();
+        EXPECT_EQ(notice.over, "KTMainWindow") << name;
+    }
+}
+
+// A user folder that cannot be written is told at the start, once, in
+// front of the main window (the exit writes the settings when no window is
+// left to tell of it). A folder under a regular file cannot be made, even
+// with the rights that write a read-only folder.
+TEST(VLSettingsFilesAtStart, AUserFolderThatCannotBeWrittenIsToldAtTheStartOnce)
+{
+    VLShellProbe probe;
+    const QString inTheWay = QFileInfo(probe.UserData()).absolutePath();
+    ASSERT_TRUE(Write(inTheWay, "a file where the folder would be"));
+
+    VLShellProbe::Result result;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+    // Nothing else: its files, which cannot be there, need no word of
+    // their own.
+    ASSERT_EQ(result.boxes.size(), 1) << result.boxes.join('\n').toStdString();
+    const QStringList told = result.boxes.filter("cannot be written");
+    ASSERT_EQ(told.size(), 1) << result.boxes.join('\n').toStdString();
+    EXPECT_EQ(told.first(), "Settings|The folder \"" + probe.UserData() + "\" where the program keeps your settings "
+                            "cannot be written (Not a directory). What you change holds for this session only.");
+    const StartNotice notice = NoticeOf(result, "cannot be written");
+    EXPECT_GT(notice.at, WindowLine(result));
+    EXPECT_EQ(notice.over, "KTMainWindow");
+    EXPECT_EQ(Bytes(inTheWay), "a file where the folder would be");
+}
+
 // The installed style settings number their groups from 0, as the store
 // writes them: the group of the installed presets comes into a fresh user
 // folder with its style.

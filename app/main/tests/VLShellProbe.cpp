@@ -105,6 +105,8 @@ VLShellProbe::Result VLShellProbe::Finish(QProcess& process)
     for (const QString& line : result.output.split('\n')) {
         if (line.startsWith("BOX "))
             result.boxes.append(line.mid(4));
+        else if (line.startsWith("OVER "))
+            result.boxParents.append(line.mid(5));
     }
     return result;
 }

@@ -26,6 +26,7 @@ public:
         QProcess::ExitStatus status = QProcess::NormalExit;
         int exitCode = -1;
         QStringList boxes;  // "title|text"
+        QStringList boxParents; // for each box, the class of the window it stands in front of ("-": none)
         QString output;
         QString errors; // the standard error channel
     };

@@ -96,6 +96,10 @@ VLApplicationPrivate::VLApplicationPrivate(VLApplication* owner) : owner(owner)
     appIniPath = IniPath(dataFolder, kAppIni);
     userIniPath = IniPath(userDataFolder, kUserIni);
     CreateFolder(userDataFolder);
+    // What the user changes is written there on the way and at the exit,
+    // when no window is left to tell of it: a folder that takes nothing is
+    // told now, once, before any of its files is read.
+    VLSettingsFileAccess::CheckFolderWritable(userDataFolder);
 
     translationsPath = QDir(VLApplication::GetResourcePath() + QStringLiteral("/translations")).absolutePath();
     ScanLanguages();

@@ -48,8 +48,15 @@ public:
 
     // Refused (with a log line) while a stroke is open or finishing.
     void SetBrush(const IBrush* brush);
-    // Only while idle; a null tracer stops and deletes the current one.
+    // Only while idle; a null tracer stops and deletes the current one. A
+    // tracer whose thread the system cannot make is deleted at once, and
+    // the painter is left without one (GetTraceProcessor null).
     void SetTraceProcessor(VLBrushTraceProcessor* tracer);
+    // For tests: how the tracer's thread is started (null: QThread::start);
+    // one that leaves the thread not running stands for a system that
+    // could not make it.
+    using ThreadStart = void (*)(QThread* thread);
+    static void SetThreadStartForTesting(ThreadStart start);
     void CalculateSmoothingParams(bool enabled, int value) const;
     // While finishing: blocks until the stroke is complete, then idle and
     // PaintFinished on the calling thread.
@@ -79,6 +86,8 @@ signals:
 
 private:
     void StopThread();
+
+    static ThreadStart s_startThread;
 
     IBrush* m_brush = nullptr;
     int m_state = Idle;

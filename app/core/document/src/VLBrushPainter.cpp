@@ -7,6 +7,15 @@
 
 #include <QThread>
 
+VLBrushPainter::ThreadStart VLBrushPainter::s_startThread = [](QThread* thread) {
+    thread->start(QThread::InheritPriority);
+};
+
+void VLBrushPainter::SetThreadStartForTesting(ThreadStart start)
+{
+    s_startThread = start ? start : [](QThread* thread) { thread->start(QThread::InheritPriority); };
+}
+
 VLBrushPainter::VLBrushPainter(QObject* parent)
     : QObject(parent)
 {
@@ -113,9 +122,18 @@ void VLBrushPainter::SetTraceProcessor(VLBrushTraceProcessor* tracer)
         return;
 
     m_thread = new QThread;
-    m_thread->start(QThread::InheritPriority);
-    while (!m_thread->isRunning())
-        QThread::yieldCurrentThread();
+    s_startThread(m_thread);
+    // A thread counts as running from the call that starts it, and stops
+    // counting when the system could not make it (the address space used
+    // up): the painter then has no tracer and paints nothing (waiting
+    // here for it to run spun for ever).
+    if (!m_thread->isRunning()) {
+        VL_LOG(QStringLiteral("The brush painter's thread could not be started."));
+        delete m_thread;
+        m_thread = nullptr;
+        delete tracer;
+        return;
+    }
 
     m_tracer = tracer;
     const auto queued = Qt::QueuedConnection;

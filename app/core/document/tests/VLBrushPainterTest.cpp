@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 using namespace VLStrokeTest;
 
@@ -270,6 +273,52 @@ TEST(VLBrushPainter, WithoutATracerBeginStaysIdleAndWaitingDoesNothing)
     painter.SetTraceProcessor(nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);
+}
+
+// A tracer whose thread the system cannot make (the address space used up)
+// leaves the painter without one, at once: the call waited for the thread
+// to run, spinning for ever on the interface thread. A later tracer whose
+// thread starts paints again.
+TEST(VLBrushPainter, ATracerWhoseThreadCannotBeMadeLeavesThePainterWithoutOne)
+{
+    VLBrushPainter::SetThreadStartForTesting([](QThread*) {});
+    struct Outcome
+    {
+        bool tracerGone = false;
+        bool withoutTracer = false;
+        bool idle = false;
+        bool logged = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> returned = finished->get_future();
+    // On a thread of its own, so a call that never returns fails the test.
+    std::thread([outcome, finished] {
+        VLBrushPainter painter;
+        QPointer<PaintingTracer> tracer = new PaintingTracer;
+        const QString log = CaptureLog([&] { painter.SetTraceProcessor(tracer); });
+        outcome->tracerGone = tracer.isNull();
+        outcome->withoutTracer = painter.GetTraceProcessor() == nullptr;
+        painter.Begin();
+        outcome->idle = painter.GetState() == VLBrushPainter::Idle;
+        outcome->logged = log.contains("could not be started");
+        finished->set_value();
+    }).detach();
+    const bool ended = returned.wait_for(std::chrono::milliseconds(VLTest::Scaled(10000))) == std::future_status::ready;
+    VLBrushPainter::SetThreadStartForTesting(nullptr);
+    ASSERT_TRUE(ended) << "the painter waits for a thread that was never made";
+    EXPECT_TRUE(outcome->tracerGone);
+    EXPECT_TRUE(outcome->withoutTracer);
+    EXPECT_TRUE(outcome->idle);
+    EXPECT_TRUE(outcome->logged);
+
+    RecordingBrush brush;
+    PainterRig<PaintingTracer> rig(&brush);
+    ASSERT_NE(rig.painter.GetTraceProcessor(), nullptr);
+    rig.painter.Begin();
+    rig.painter.MoveTo(QPointF(1, 1), Pen());
+    ASSERT_TRUE(rig.Finish());
+    EXPECT_EQ(rig.tracer->Dabs().size(), 1);
 }
 
 TEST(VLBrushPainter, SetBrushCopiesThroughTheFactoryAndIsRefusedDuringAStroke)

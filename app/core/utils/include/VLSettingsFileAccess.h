@@ -25,9 +25,9 @@ constexpr qint64 kMaximumFileBytes = 64LL * 1024 * 1024;
 
 // Opens file for reading on a descriptor of path (so file keeps no name:
 // callers name the path themselves). False when the path names nothing
-// (*why then empty) or something that is not a regular file, holds more
-// than maximumBytes or cannot be opened (*why then says so); true with
-// *why empty.
+// (nothing is there, or a part of the path is no folder: *why then empty)
+// or something that is not a regular file, holds more than maximumBytes or
+// cannot be opened (*why then says so); true with *why empty.
 bool OpenForReading(QFile& file, const QString& path, QString* why, qint64 maximumBytes = kMaximumFileBytes);
 
 // "<path>.bad": where a damaged file is kept first.
@@ -54,12 +54,22 @@ bool IsRegularFile(const QString& path);
 // and the settings of that file keep their defaults: the caller neither
 // reads nor writes it, so nothing replaces what is there. Each path that is
 // passed over or kept aside is logged and told to the user once per process
-// (see SetNoticePresenter).
+// (see SetNoticePresenter). A path under something that is no folder names
+// nothing: CheckFolderWritable tells of such a folder.
 bool SettingsFileUsable(const QString& path);
+
+// Whether a file can be made in folder (made first when it is missing): the
+// program writes its settings there on the way and at the exit, when no
+// window is left to tell of it, so a folder that takes nothing (read-only,
+// on a read-only file system, under a file) is told at the start, once,
+// and the files of it that later cannot be written are only logged. probe,
+// for tests, stands for the attempt and answers its errno (0: written).
+bool CheckFolderWritable(const QString& folder, const std::function<int(const QString&)>& probe = {});
 
 // Tells the user once that the settings file at path could not be written
 // (a folder of the user's made read-only, a full disk): what changed holds
-// for this session only.
+// for this session only. Logged only for a file of a folder
+// CheckFolderWritable told of.
 void NotifyNotWritten(const QString& path);
 
 // Tells the user once per key in the process: through the presenter once

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -76,6 +77,8 @@ struct Notices
     };
     QList<Notice> queued;
     NoticePresenter presenter;
+    // Folders told as not writable: their files are not told again.
+    QStringList unwritableFolders;
 };
 
 Notices& TheNotices()
@@ -89,7 +92,47 @@ QString Tr(const char* text)
     return QCoreApplication::translate("VLSettingsFileAccess", text);
 }
 
+// Why a folder that could not be made was not: the error of making its
+// first missing part (a file in the way, a folder that takes nothing).
+int FolderError(const QString& folder)
+{
+    QString existing = folder;
+    QString next;
+    struct stat status;
+    while (::stat(QFile::encodeName(existing).constData(), &status) != 0) {
+        const int up = existing.lastIndexOf(QLatin1Char('/'));
+        if (up <= 0)
+            return ENOENT;
+        next = existing;
+        existing = existing.left(up);
+    }
+    if (!S_ISDIR(status.st_mode))
+        return ENOTDIR;
+    if (next.isEmpty())
+        return EEXIST;
+    const QByteArray name = QFile::encodeName(next);
+    if (::mkdir(name.constData(), 0700) != 0)
+        return errno;
+    // Made after all: the folder came meanwhile; the caller's attempt
+    // stands as it was.
+    ::rmdir(name.constData());
+    return EAGAIN;
+}
+
 } // namespace
+
+// Whether path lies in a folder CheckFolderWritable told of.
+static bool InUnwritableFolder(const QString& path)
+{
+    Notices& notices = TheNotices();
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QMutexLocker lock(&notices.mutex);
+    for (const QString& folder : qAsConst(notices.unwritableFolders)) {
+        if (file.startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
 
 bool OpenForReading(QFile& file, const QString& path, QString* why, qint64 maximumBytes)
 {
@@ -104,8 +147,9 @@ bool OpenForReading(QFile& file, const QString& path, QString* why, qint64 maxim
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
+        // A part of the path that is no folder: nothing can be there.
         if (why)
-            *why = error == ENOENT ? QString() : ErrorText(error);
+            *why = error == ENOENT || error == ENOTDIR ? QString() : ErrorText(error);
         return false;
     }
     struct stat status;
@@ -226,7 +270,8 @@ bool SettingsFileUsable(const QString& path)
         return false;
     struct stat status;
     const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &status) != 0 && errno == ENOENT)
+    // Nothing there, or nothing can be (a part of the path is no folder).
+    if (::lstat(name.constData(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR))
         return true;
 
     QFile file;
@@ -258,8 +303,51 @@ bool SettingsFileUsable(const QString& path)
     return false;
 }
 
+bool CheckFolderWritable(const QString& folder, const std::function<int(const QString&)>& probe)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    // The folder's rights say nothing for a user the system lets write
+    // anywhere, and nothing of a file system mounted read-only: a file is
+    // made there, and removed.
+    int error = 0;
+    if (probe) {
+        error = probe(clean);
+    } else if (!QDir().mkpath(clean)) {
+        error = FolderError(clean);
+    } else {
+        QByteArray name = QFile::encodeName(clean + QStringLiteral("/.write-check-XXXXXX"));
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) {
+            error = errno;
+        } else {
+            ::close(fd);
+            ::unlink(name.constData());
+        }
+    }
+    if (error == 0)
+        return true;
+    {
+        Notices& notices = TheNotices();
+        QMutexLocker lock(&notices.mutex);
+        if (!notices.unwritableFolders.contains(clean))
+            notices.unwritableFolders.append(clean);
+    }
+    Notify(clean + QStringLiteral(":folder"), Tr("Settings"),
+           Tr("The folder \"%1\" where the program keeps your settings cannot be written (%2). What you change "
+              "holds for this session only.")
+               .arg(QDir::toNativeSeparators(clean), ErrorText(error)));
+    return false;
+}
+
 void NotifyNotWritten(const QString& path)
 {
+    // The start told already that nothing can be written there.
+    if (InUnwritableFolder(path)) {
+        VL_LOG(QStringLiteral("The settings file %1 is left unwritten: its folder cannot be written.").arg(path));
+        return;
+    }
     Notify(path + QStringLiteral(":written"), Tr("Settings"),
            Tr("The settings could not be saved to \"%1\". What you change holds for this session only.")
                .arg(QDir::toNativeSeparators(path)));
@@ -304,6 +392,7 @@ void ForgetNoticesForTesting()
     QMutexLocker lock(&notices.mutex);
     notices.told.clear();
     notices.queued.clear();
+    notices.unwritableFolders.clear();
 }
 
 } // namespace VLSettingsFileAccess

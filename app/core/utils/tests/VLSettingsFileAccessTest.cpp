@@ -4,10 +4,13 @@
 #include "VLSettingsFileAccess.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +83,8 @@ TEST(VLSettingsFileAccess, OpensRegularFilesAndLinksToThemOnly)
         {folder, false, false, false}, {"/dev/zero", false, false, false},
         {dir.filePath("missing.dat"), false, true, false}, {dangling, false, true, false},
         {loop, false, false, false}, {huge, false, false, true}, {QString(), false, true, false},
+        // Under a file nothing can be.
+        {regular + "/inside.dat", false, true, false},
     };
     for (const auto& c : cases) {
         QFile file;
@@ -212,4 +217,48 @@ TEST(VLSettingsFileAccess, SettingsFilesPassOnlyWhenTheyCanBeReadAndWrittenAndTh
     EXPECT_EQ(QFileInfo(huge + ".bad").size(), 2LL * 1024 * 1024 * 1024);
     EXPECT_EQ(Bytes(regular), QByteArray("[General]\nVersion=1\n"));
     VLSettingsFileAccess::SetNoticePresenter(nullptr);
+}
+
+// A folder that takes no file is told once, and its files that then cannot
+// be written are not told again; a folder that takes one keeps nothing of
+// the attempt. (The folder's rights do not stop a user the system lets
+// write anywhere: the attempt itself is the test, and the seam stands for
+// it where the rights are not enough.)
+TEST(VLSettingsFileAccess, AFolderThatTakesNoFileIsToldOnceAndItsFilesAreNotToldAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    VLSettingsFileAccess::ForgetNoticesForTesting();
+    QList<RecordedNotice> notices;
+    VLSettingsFileAccess::SetNoticePresenter(
+        [&notices](const QString& key, const QString&, const QString& text) { notices.append({key, text}); });
+
+    const QString writable = dir.filePath("fresh/Velmora");
+    EXPECT_TRUE(VLSettingsFileAccess::CheckFolderWritable(writable));
+    EXPECT_TRUE(QFileInfo(writable).isDir()) << "made";
+    EXPECT_TRUE(QDir(writable).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    const QString readOnly = dir.filePath("read-only");
+    const auto refused = [](const QString&) { return EROFS; };
+    ASSERT_FALSE(VLSettingsFileAccess::CheckFolderWritable(readOnly, refused));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.at(0).text, "The folder \"" + readOnly + "\" where the program keeps your settings cannot be "
+                                  "written (Read-only file system). What you change holds for this session only.");
+    const QString inTheWay = dir.filePath("file");
+    ASSERT_TRUE(Write(inTheWay, "x"));
+    EXPECT_FALSE(VLSettingsFileAccess::CheckFolderWritable(inTheWay + "/Velmora"));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices.at(1).text.contains("(Not a directory)")) << notices.at(1).text.toStdString();
+
+    notices.clear();
+    EXPECT_FALSE(VLSettingsFileAccess::CheckFolderWritable(readOnly, refused));
+    VLSettingsFileAccess::NotifyNotWritten(readOnly + "/user.ini");
+    VLSettingsFileAccess::NotifyNotWritten(inTheWay + "/Velmora/app.ini");
+    EXPECT_TRUE(VLSettingsFileAccess::SettingsFileUsable(inTheWay + "/Velmora/user.ini"));
+    EXPECT_TRUE(notices.isEmpty()) << notices.value(0).text.toStdString();
+    // Another folder's file still is told.
+    VLSettingsFileAccess::NotifyNotWritten(writable + "/user.ini");
+    EXPECT_EQ(notices.size(), 1);
+    VLSettingsFileAccess::SetNoticePresenter(nullptr);
+    VLSettingsFileAccess::ForgetNoticesForTesting();
 }

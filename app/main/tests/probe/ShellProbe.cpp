@@ -24,8 +24,9 @@
 //                      throwint, pure, abort
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
 //   VL_PROBE_FOREIGN   a folder taken to belong to another user (uid 65534)
-// It prints "BOX <title>|<text>" for every message box shown and "READY"
-// when the event loop is about to run.
+// It prints "BOX <title>|<text>" for every message box shown, then "OVER
+// <class>" naming the class of the window it stands in front of ("-" for
+// none), and "READY" when the event loop is about to run.
 #include "KTApplication.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
@@ -238,6 +239,8 @@ int main(int argc, char** argv)
             QString text = call.text;
             text.replace('\n', "\\n");
             std::printf("BOX %s|%s\n", qUtf8Printable(call.title), qUtf8Printable(text));
+            // The window the box stands in front of.
+            std::printf("OVER %s\n", call.parent ? call.parent->metaObject()->className() : "-");
             std::fflush(stdout);
             const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
             if (answer == "select")

@@ -6,6 +6,9 @@
 // nothing else: a tip of the largest side holds about 8 MB. A dab reads the
 // level just finer than its own scale, bilinearly. No hardness, no
 // anti-aliasing.
+// The three makers throw std::bad_alloc when the memory of the images they
+// make on the way cannot be had (a null image is never read as an image of
+// nothing).
 
 #include "VLBrushTip.h"
 

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 const char* const VLBrushPresetFile::kMagic = "VLBRUSHPRESETS";
@@ -272,7 +273,13 @@ VLBrushTipPointer ReadTip(const Entry& entry, QString* why)
         *why = QStringLiteral("the tip image: %1").arg(reason);
         return nullptr;
     }
-    VLBrushTipPointer tip = VLSampledTip::FromCoverage(coverage);
+    VLBrushTipPointer tip;
+    try {
+        tip = VLSampledTip::FromCoverage(coverage);
+    } catch (const std::bad_alloc&) {
+        *why = QStringLiteral("there is not enough memory for its tip");
+        return nullptr;
+    }
     if (!tip)
         *why = QStringLiteral("the tip image is empty");
     return tip;

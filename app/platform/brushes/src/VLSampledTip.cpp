@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -27,16 +28,26 @@ bool HasRealAlpha(const QImage& image)
     return false;
 }
 
+// An image made of a non-null one (a conversion, a scale, a crop) is null
+// only when its memory could not be had: that is told as such, never taken
+// for an image of nothing.
+QImage MadeOrThrow(QImage image)
+{
+    if (image.isNull())
+        throw std::bad_alloc();
+    return image;
+}
+
 } // namespace
 
 VLBrushTipPointer VLSampledTip::FromImage(const QImage& imageIn)
 {
     if (imageIn.isNull())
         return nullptr;
-    QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);
+    QImage image = MadeOrThrow(imageIn.convertToFormat(QImage::Format_ARGB32));
     if (image.width() > VLBrushLimits::MaximumSize || image.height() > VLBrushLimits::MaximumSize)
-        image = image.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
+        image = MadeOrThrow(image.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
+                                  Qt::SmoothTransformation));
     const bool alpha = HasRealAlpha(image);
     Level base;
     base.width = image.width();
@@ -55,12 +66,11 @@ VLBrushTipPointer VLSampledTip::FromCoverage(const QImage& coverageIn)
 {
     if (coverageIn.isNull())
         return nullptr;
-    QImage coverage = coverageIn.convertToFormat(QImage::Format_Grayscale8);
+    QImage coverage = MadeOrThrow(coverageIn.convertToFormat(QImage::Format_Grayscale8));
     if (coverage.width() > VLBrushLimits::MaximumSize || coverage.height() > VLBrushLimits::MaximumSize)
-        coverage = coverage
-                       .scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_Grayscale8);
+        coverage = MadeOrThrow(MadeOrThrow(coverage.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize,
+                                             Qt::KeepAspectRatio, Qt::SmoothTransformation))
+                            .convertToFormat(QImage::Format_Grayscale8));
     Level base;
     base.width = coverage.width();
     base.height = coverage.height();
@@ -75,9 +85,9 @@ QImage VLSampledTip::PaintedPart(const QImage& imageIn)
 {
     if (imageIn.isNull())
         return QImage();
-    const QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = MadeOrThrow(imageIn.convertToFormat(QImage::Format_ARGB32));
     const bool alpha = HasRealAlpha(image);
-    QImage coverage(image.size(), QImage::Format_ARGB32);
+    QImage coverage = MadeOrThrow(QImage(image.size(), QImage::Format_ARGB32));
     const int width = image.width(), height = image.height();
     int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
@@ -96,10 +106,10 @@ QImage VLSampledTip::PaintedPart(const QImage& imageIn)
     }
     if (right < 0)
         return QImage();
-    coverage = coverage.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+    coverage = MadeOrThrow(coverage.copy(QRect(QPoint(left, top), QPoint(right, bottom))));
     if (coverage.width() > VLBrushLimits::MaximumSize || coverage.height() > VLBrushLimits::MaximumSize)
-        coverage = coverage.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation);
+        coverage = MadeOrThrow(coverage.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize,
+                                        Qt::KeepAspectRatio, Qt::SmoothTransformation));
     return coverage;
 }
 

@@ -4,7 +4,8 @@
 // of QThreadPool::globalInstance(). Helpers are only started when a pool
 // thread is free at that moment (tryStart), and the caller works along and
 // then waits only for helpers that are already running, so a call made from
-// a pool thread never waits for a queue that cannot move. The first
+// a pool thread never waits for a queue that cannot move, nor any call for
+// a helper the pool took but never began (a thread it could not create). The first
 // exception thrown by work is thrown on to the caller after every helper
 // has stopped (the remaining items are skipped).
 
@@ -15,6 +16,12 @@ void VLParallelFor(int count, const std::function<void(int)>& work);
 // The most helpers a call starts (for tests and benchmarks; 0 = as many as
 // the pool has threads).
 void VLSetParallelHelperLimit(int helpers);
+
+// For tests: how a helper is handed to the pool (null: the global pool's
+// tryStart). A starter that answers true may run the helper late or never,
+// as the pool does with a thread it could not create.
+using VLParallelStarter = bool (*)(std::function<void()> helper);
+void VLSetParallelStarterForTesting(VLParallelStarter starter);
 
 // The processors the process may run on, from its affinity mask as it
 // stood at the first call (a process pinned to a few cores, or a container

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -105,9 +106,18 @@ bool VLCMSProfile::Load(const QString& fileName, QString* error)
     }
     // Profiles are small; anything far larger is not one. Reading stops at
     // the limit, so a device that never ends (a size of 0 says nothing)
-    // cannot hold the caller.
+    // cannot hold the caller. Read piece by piece: a read of the limit at
+    // once sets that much aside, and the profile keeps its bytes (every
+    // profile of the program held 64 MB of address space so).
     const qint64 limit = 64 * 1024 * 1024;
-    const QByteArray bytes = file.read(limit + 1);
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray piece = file.read(std::min<qint64>(1 << 20, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    bytes.squeeze();
     if (bytes.size() > limit) {
         if (error)
             *error = QStringLiteral("The file \"%1\" is too large for a colour profile.").arg(fileName);

@@ -16,11 +16,17 @@
 namespace {
 
 std::atomic<int> g_helperLimit{0};
+std::atomic<VLParallelStarter> g_parallelStarter{nullptr};
 
 struct Shared
 {
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
+    // Helpers that began before the caller was done; one that begins
+    // later leaves at once.
+    std::mutex gate;
+    bool closed = false;
+    int joined = 0;
     std::exception_ptr error;
     std::mutex errorMutex;
     QSemaphore done;
@@ -86,6 +92,11 @@ void VLSetParallelHelperLimit(int helpers)
     g_helperLimit.store(helpers < 0 ? 0 : helpers);
 }
 
+void VLSetParallelStarterForTesting(VLParallelStarter starter)
+{
+    g_parallelStarter.store(starter);
+}
+
 void VLParallelFor(int count, const std::function<void(int)>& work)
 {
     if (count <= 0)
@@ -103,18 +114,34 @@ void VLParallelFor(int count, const std::function<void(int)>& work)
     const int limit = g_helperLimit.load();
     if (limit > 0)
         wanted = std::min(wanted, limit);
-    int started = 0;
+    const VLParallelStarter starter = g_parallelStarter.load();
     for (int h = 0; h < wanted; ++h) {
-        const bool ok = pool->tryStart([shared]() {
+        std::function<void()> helper = [shared]() {
+            {
+                std::lock_guard<std::mutex> lock(shared->gate);
+                if (shared->closed)
+                    return;
+                ++shared->joined;
+            }
             shared->Run();
             shared->done.release();
-        });
+        };
+        const bool ok = starter ? starter(std::move(helper)) : pool->tryStart(std::move(helper));
         if (!ok)
             break;
-        ++started;
     }
     shared->Run();
-    shared->done.acquire(started);
+    // Every item is taken once the caller's own run ends: the wait is for
+    // the helpers still on one, never for a helper the pool took and has
+    // not begun (a thread it could not create never runs it, and the call
+    // then waited for good: the address space used up froze the window).
+    int joined = 0;
+    {
+        std::lock_guard<std::mutex> lock(shared->gate);
+        shared->closed = true;
+        joined = shared->joined;
+    }
+    shared->done.acquire(joined);
     if (shared->error)
         std::rethrow_exception(shared->error);
 }

@@ -59,6 +59,9 @@ TEST(VLCMSProfile, LoadsRealProfilesWithTheirColourSpace)
         EXPECT_EQ(profile.GetColorSpace(), c.space);
         EXPECT_FALSE(profile.GetInfo().isEmpty());
         EXPECT_EQ(profile.ToByteArray(), ReadAll(SystemProfile(c.file)));
+        // The bytes are kept for the program's life: no room is held for
+        // the largest file a profile may be.
+        EXPECT_LT(profile.ToByteArray().capacity(), 1 << 20);
     }
 }
 

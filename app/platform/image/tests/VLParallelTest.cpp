@@ -1,4 +1,5 @@
 #include "VLParallel.h"
+#include "VLTestSupport.h"
 
 #include <QThreadPool>
 
@@ -6,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -65,4 +70,49 @@ TEST(VLParallel, ThePoolIsSizedFromTheAffinityMaskNotTheMachine)
     const VLTest::PoolThreads more(pool->maxThreadCount() + 3);
     VLSizeGlobalPool();
     EXPECT_EQ(pool->maxThreadCount(), VLProcessorCount());
+}
+
+namespace {
+
+// The helpers the pool took and has not run: a thread it could not create
+// (the address space used up) leaves a helper so, for good.
+std::vector<std::function<void()>>& HelpersNeverRun()
+{
+    static std::vector<std::function<void()>> helpers;
+    return helpers;
+}
+
+bool KeepHelper(std::function<void()> helper)
+{
+    HelpersNeverRun().push_back(std::move(helper));
+    return true;
+}
+
+} // namespace
+
+// A helper the pool took but never ran holds nothing: the caller does every
+// item itself and returns, and the helper, run late, touches nothing of the
+// finished call.
+TEST(VLParallel, AHelperThatNeverRunsHoldsNoCall)
+{
+    constexpr int count = 50;
+    auto done = std::make_shared<std::vector<int>>(count, 0);
+    VLSetParallelStarterForTesting(&KeepHelper);
+    // On a thread of its own, so a call that waits for ever fails the test
+    // instead of holding it.
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> returned = finished->get_future();
+    std::thread([done, finished] {
+        VLParallelFor(count, [&done](int i) { ++(*done)[std::size_t(i)]; });
+        finished->set_value();
+    }).detach();
+    const bool ended = returned.wait_for(std::chrono::milliseconds(VLTest::Scaled(10000))) == std::future_status::ready;
+    VLSetParallelStarterForTesting(nullptr);
+    ASSERT_TRUE(ended) << "the call waits for a helper that never runs";
+    EXPECT_EQ(*done, std::vector<int>(count, 1));
+    ASSERT_FALSE(HelpersNeverRun().empty());
+    for (const std::function<void()>& helper : HelpersNeverRun())
+        helper();
+    HelpersNeverRun().clear();
+    EXPECT_EQ(*done, std::vector<int>(count, 1));
 }

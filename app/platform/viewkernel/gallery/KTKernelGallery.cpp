@@ -442,6 +442,18 @@ int main(int argc, char** argv)
                                     "Not enough memory. Please close some files.", {{"", KTMessageBox::Close}},
                                     KTMessageBox::Close);
          }},
+        {"message-brush-import",
+         [] {
+             return BuildMessageBox(
+                 KTMessageBox::WarningIcon, "Brush tool",
+                 "No brush could be read from \"tip13.png\", \"tip14.png\", \"tip15.png\", \"tip16.png\", "
+                 "\"tip17.png\" and 7 more: there is not enough memory to make a brush of it\n\n"
+                 "No brush could be read from \"notes.png\": Unsupported image format\n\n"
+                 "These brushes were not added: \"tip21\", \"tip22\", \"tip23\", \"tip24\". The brushes of one "
+                 "tool may hold at most 125 million pixels of sampled tips; delete brushes you do not need to "
+                 "make room.",
+                 {{"", KTMessageBox::Ok}}, KTMessageBox::Ok);
+         }},
         {"message-question",
          [] {
              return BuildMessageBox(KTMessageBox::QuestionIcon, "Velmora",

@@ -14,6 +14,7 @@
 #include <functional>
 
 class KTDialog;
+class QWidget;
 
 class KTKernelTesting
 {
@@ -26,6 +27,7 @@ public:
         QList<int> buttons;       // roles in the order the buttons stand
         QStringList buttonTexts;  // their texts, same order
         int defaultButton = 0;    // 0: none
+        const QWidget* parent = nullptr; // the window the box stands in front of
     };
 
     enum FileDialogKind { OpenFileName, OpenFileNames, SaveFileName, ExistingDirectory };

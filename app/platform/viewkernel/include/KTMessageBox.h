@@ -64,11 +64,19 @@ public:
     // false when that key was shown already. Under the kernel's testing
     // seam it is asked as any box is, so tests see it.
     static bool WarnOnce(const QString& key, const QString& title, const QString& text);
+    // A notice made before the program's main window shows would stand
+    // below it, unseen: from HoldNotices on, WarnOnce keeps its notices;
+    // ShowNoticesOver shows them in front of the window (its child), in the
+    // order they came, and every later one too. Without a hold, and over a
+    // window that is gone, a notice stands alone.
+    static void HoldNotices();
+    static void ShowNoticesOver(QWidget* window);
 
 protected:
     bool TakeScriptedAnswer(int* answer) override;
 
 private:
+    static void ShowNotice(QWidget* parent, const QString& title, const QString& text);
     static int Run(int icon, QWidget* parent, const QString& title, const QString& text, int buttons,
                    int defaultButton);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QVariant>
@@ -278,17 +279,30 @@ int KTMessageBox::Run(int icon, QWidget* parent, const QString& title, const QSt
     return box.Exec(true);
 }
 
-bool KTMessageBox::WarnOnce(const QString& key, const QString& title, const QString& text)
+namespace {
+
+struct NoticeHold
 {
-    static QSet<QString> shown;
-    if (shown.contains(key))
-        return false;
-    shown.insert(key);
+    bool holding = false;
+    QPointer<QWidget> over;
+    QList<QPair<QString, QString>> waiting; // title, text
+};
+
+NoticeHold& TheNoticeHold()
+{
+    static NoticeHold hold;
+    return hold;
+}
+
+} // namespace
+
+void KTMessageBox::ShowNotice(QWidget* parent, const QString& title, const QString& text)
+{
     if (KTKernelTesting::IsEnabled()) {
-        Warning(nullptr, title, text);
-        return true;
+        Warning(parent, title, text);
+        return;
     }
-    auto* box = new KTMessageBox;
+    auto* box = new KTMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(title);
     box->SetIcon(WarningIcon);
@@ -296,7 +310,36 @@ bool KTMessageBox::WarnOnce(const QString& key, const QString& title, const QStr
     box->AddButton(Ok);
     box->SetDefaultButton(Ok);
     box->Show();
+}
+
+bool KTMessageBox::WarnOnce(const QString& key, const QString& title, const QString& text)
+{
+    static QSet<QString> shown;
+    if (shown.contains(key))
+        return false;
+    shown.insert(key);
+    NoticeHold& hold = TheNoticeHold();
+    if (hold.holding)
+        hold.waiting.append({title, text});
+    else
+        ShowNotice(hold.over, title, text);
     return true;
+}
+
+void KTMessageBox::HoldNotices()
+{
+    TheNoticeHold().holding = true;
+}
+
+void KTMessageBox::ShowNoticesOver(QWidget* window)
+{
+    NoticeHold& hold = TheNoticeHold();
+    hold.holding = false;
+    hold.over = window;
+    QList<QPair<QString, QString>> waiting;
+    waiting.swap(hold.waiting);
+    for (const auto& notice : qAsConst(waiting))
+        ShowNotice(hold.over, notice.first, notice.second);
 }
 
 bool KTMessageBox::TakeScriptedAnswer(int* answer)
@@ -310,5 +353,6 @@ bool KTMessageBox::TakeScriptedAnswer(int* answer)
         call.buttonTexts.append(entry.second->text());
     }
     call.defaultButton = d->defaultButton;
+    call.parent = parentWidget();
     return KTKernelTesting::TakeMessageBoxAnswer(call, answer);
 }

@@ -55,8 +55,10 @@ public:
     // Whether the last Save could not write.
     bool IsWriteFailing() const { return m_writeFailing; }
 
-    // The brush of an image (null when nothing is painted), named name.
-    static IBrush* BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name);
+    // The brush of an image, named name; null when nothing is painted or
+    // when the memory it needs cannot be had (*outOfMemory then true).
+    static IBrush* BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name,
+                                  bool* outOfMemory = nullptr);
     // The brushes of image and ABR files, appended to out; each file that
     // gives nothing is named in failed, and each file that gives less than
     // it holds or nothing is in notes with the reason (which brushes of an

@@ -200,7 +200,11 @@ private:
     // The picker and the popup drop these presets before they are released.
     void LetGoOfLists(const QList<IBrush*>& going);
     // Appends brushes (owned from now), shows the last as current, saves.
-    void AddPresets(const QList<IBrush*>& brushes);
+    // Those past the tip budget are refused: told in a message, or in
+    // *refusal when given (empty when none was).
+    void AddPresets(const QList<IBrush*>& brushes, QString* refusal = nullptr);
+    // The memory message of an operation that could not get its memory.
+    static void TellNotEnoughMemory();
     void ShowPreset(IBrush* brush);
     // A single raster layer is current (its mask not the target).
     bool CanImportFromDocument() const;

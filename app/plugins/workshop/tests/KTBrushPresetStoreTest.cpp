@@ -16,6 +16,7 @@
 #include "VLBrushToolTestSupport.h"
 #include "VLDefaultBrushSets.h"
 #include "VLDeveloperMode.h"
+#include "VLFailingAllocations.h"
 #include "VLLogCapture.h"
 
 #include <QApplication>
@@ -490,17 +491,45 @@ TEST_F(BrushPresetStoreTest, ImportsSayWhichBrushWasLeftOutAndWhy)
     const int count = tool->GetPresets().size();
     tool->OnImportFromFiles({abr, wide});
     EXPECT_EQ(tool->GetPresets().size(), count + 1);
-    QStringList texts;
-    for (const KTKernelTesting::MessageBoxCall& call : KTKernelTesting::MessageBoxCalls())
-        texts << call.text;
-    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral("No brush could be read from \"wide.png\": the image is 9000 x 1 px")).size(), 1)
-        << texts.join('\n').toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral("Not every brush of \"set.abr\" could be read: 1 of the file's brushes could not "
-                                          "be read (brush 1: the image has depth 16)"))
-                  .size(),
-              1)
-        << texts.join('\n').toStdString();
+    // One message for the import, a line for each.
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    const QStringList lines = KTKernelTesting::MessageBoxCalls().first().text.split("\n\n");
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("No brush could be read from \"wide.png\": the image is 9000 x 1 px")))
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.at(1), QStringLiteral("Not every brush of \"set.abr\" could be read: 1 of the file's brushes could not "
+                                          "be read (brush 1: the image has depth 16)."));
+}
+
+// Images whose brushes cannot get their memory (as under a limit of the
+// address space) are told as such, all in one message that names the first
+// few and counts the rest, never as images of nothing; none is added.
+TEST_F(BrushPresetStoreTest, ImagesWhoseBrushesCannotGetTheirMemoryAreToldSoInOneMessage)
+{
+    QTemporaryDir files;
+    QStringList images;
+    for (int i = 1; i <= 12; ++i) {
+        images << files.filePath(QStringLiteral("tip%1.png").arg(i));
+        ASSERT_TRUE(Square(600, 500, 50, false).save(images.last()));
+    }
+    const int count = tool->GetPresets().size();
+    {
+        // A tip of 500 x 500 levels takes 250 KB.
+        VLTest::FailLargeAllocations failing(128 * 1024);
+        tool->OnImportFromFiles(images);
+        EXPECT_GE(failing.Refused(), 12);
+    }
+    EXPECT_EQ(tool->GetPresets().size(), count);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().first().text,
+              QStringLiteral("No brush could be read from \"tip1.png\", \"tip2.png\", \"tip3.png\", \"tip4.png\", "
+                             "\"tip5.png\" and 7 more: there is not enough memory to make a brush of it"));
+
+    // With memory again, the same files are taken.
+    KTKernelTesting::Reset();
+    tool->OnImportFromFiles(images.mid(0, 2));
+    EXPECT_EQ(tool->GetPresets().size(), count + 2);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
 }
 
 // What one file may hold is what the tool takes in: imports past the tip
@@ -525,12 +554,29 @@ TEST_F(BrushPresetStoreTest, ImportsStayWithinWhatTheFileReadsBack)
     const QStringList half = QVector<QString>(room / 2 + 2, big).toList();
     tool->OnImportFromFiles(half);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
-    tool->OnImportFromFiles(half);
+    // The second import also holds a file that is no image and one too
+    // wide: the whole import is told in one message, the budget by name.
+    const QString text = files.filePath(QStringLiteral("notes.png"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no image here");
+    }
+    const QString wide = files.filePath(QStringLiteral("wide.png"));
+    QImage strip(9000, 1, QImage::Format_ARGB32);
+    strip.fill(Qt::black);
+    ASSERT_TRUE(strip.save(wide));
+    tool->OnImportFromFiles(QStringList(half) << text << wide);
     EXPECT_EQ(tool->GetPresets().size(), before.size() + room);
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    const QString told = KTKernelTesting::MessageBoxCalls().first().text;
-    EXPECT_TRUE(told.startsWith(QStringLiteral("These brushes were not added: \"big\", \"big\", \"big\", \"big\".")))
-        << told.toStdString();
+    const QStringList told = KTKernelTesting::MessageBoxCalls().first().text.split("\n\n");
+    ASSERT_EQ(told.size(), 3) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.at(0).startsWith(QStringLiteral("No brush could be read from \"notes.png\": "))) << told.at(0).toStdString();
+    EXPECT_TRUE(told.at(1).startsWith(QStringLiteral("No brush could be read from \"wide.png\": the image is 9000 x 1 px")))
+        << told.at(1).toStdString();
+    EXPECT_EQ(told.at(2), QStringLiteral("These brushes were not added: \"big\", \"big\", \"big\", \"big\". The brushes "
+                                         "of one tool may hold at most 125 million pixels of sampled tips; delete "
+                                         "brushes you do not need to make room."));
 
     VLTest::LogCapture log;
     QStringList names;

@@ -11,6 +11,7 @@
 #include "IBrushShapeDynamics.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
+#include "KTKernelTesting.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
@@ -273,6 +274,36 @@ TEST_F(BrushToolBaseTest, ThePensEraserEndErasesAtTheBarsOpacityThenTheTipPaints
     // The pen's tip (or the mouse) paints with the tool's own function again.
     ASSERT_TRUE(Stroke({QPointF(60, 100), QPointF(140, 100)}));
     EXPECT_EQ(tool->created, made + 1);
+    EXPECT_EQ(Pixel(100, 100), Black);
+}
+
+// The pen's eraser end when the system cannot make its painter's thread
+// (the address space used up): the stroke says so, holds and paints
+// nothing; once a thread can be made, the eraser end and the tip paint.
+TEST_F(BrushToolBaseTest, AStrokeWhosePainterThreadCannotBeMadeIsToldAndChangesNothing)
+{
+    ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
+    ASSERT_EQ(Pixel(100, 60), Black);
+    auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
+    ASSERT_NE(bar, nullptr);
+    bar->SetOpacity(100);
+    const int rows = History()->count();
+    KTKernelTesting::Reset();
+    VLBrushPainter::SetThreadStartForTesting([](QThread*) {});
+    const bool ended = PenStroke({QPointF(100, 20), QPointF(100, 100)}, {1.0, 1.0}, true);
+    VLBrushPainter::SetThreadStartForTesting(nullptr);
+    ASSERT_TRUE(ended);
+    ExpectNothingHeld();
+    EXPECT_EQ(History()->count(), rows);
+    EXPECT_EQ(Pixel(100, 60), Black);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().first().text,
+              QStringLiteral("Not enough memory to continue. Please close some files."));
+
+    ASSERT_TRUE(PenStroke({QPointF(100, 20), QPointF(100, 100)}, {1.0, 1.0}, true));
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(Alpha(Pixel(100, 60)), 0);
+    ASSERT_TRUE(Stroke({QPointF(60, 100), QPointF(140, 100)}));
     EXPECT_EQ(Pixel(100, 100), Black);
 }
 

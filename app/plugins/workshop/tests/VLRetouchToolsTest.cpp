@@ -14,6 +14,7 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
+#include "KTMessageBox.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
 #include "KestAppKeyHook.h"
@@ -34,6 +35,7 @@
 #include "VLDocumentView.h"
 #include "VLEraserTool.h"
 #include "VLEraserToolbar.h"
+#include "VLFailingAllocations.h"
 #include "VLHealingBrushTool.h"
 #include "VLLiquifyRow.h"
 #include "VLLiquifyTool.h"
@@ -1681,6 +1683,46 @@ TEST_F(LiquifyTest, AStrokeAfterAnUndoWarpsThePixelsTheUndoGaveBack)
     for (int y = 70; y <= 130; ++y)
         for (int x = 50; x <= 160; ++x)
             ASSERT_EQ(again.GetPixel(x, y).value, once.GetPixel(x, y).value) << x << "," << y;
+}
+
+// A stroke whose data cannot get its memory (the first stroke after an undo
+// builds it anew; memory ran out so under a limit of the address space)
+// says so and changes nothing; once there is memory again the next stroke
+// warps.
+TEST_F(LiquifyTest, AStrokeThatCannotGetItsMemoryIsToldAndChangesNothing)
+{
+    Ramped(Liquify::ForwardWarp);
+    ASSERT_TRUE(Stroke({QPointF(80, 150), QPointF(110, 150)}));
+    History()->undo();
+    const int rows = History()->count();
+    const int index = History()->index();
+    const VLImageRGBA32 before = Layer();
+    KTKernelTesting::Reset();
+    {
+        // The work data of 203 x 203 pixels takes 160 KB a plane.
+        VLTest::FailLargeAllocations failing(64 * 1024);
+        Press(QPointF(80, 60));
+        EXPECT_GT(failing.Refused(), 0);
+    }
+    EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle);
+    MoveTo(QPointF(110, 60));
+    ASSERT_TRUE(Release(QPointF(110, 60)));
+    EXPECT_EQ(History()->count(), rows);
+    EXPECT_EQ(History()->index(), index);
+    const VLImageRGBA32 after = Layer();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(after.GetPixel(x, y).value, before.GetPixel(x, y).value) << x << "," << y;
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    const KTKernelTesting::MessageBoxCall told = KTKernelTesting::MessageBoxCalls().first();
+    EXPECT_EQ(told.title, QStringLiteral("Warning"));
+    EXPECT_EQ(told.text, QStringLiteral("Not enough memory to continue. Please close some files."));
+    EXPECT_EQ(told.icon, int(KTMessageBox::CriticalIcon));
+    EXPECT_EQ(told.buttons, QList<int>{KTMessageBox::Close});
+
+    ASSERT_TRUE(Stroke({QPointF(80, 60), QPointF(110, 60)}));
+    EXPECT_EQ(History()->index(), index + 1);
+    EXPECT_NE(Pixel(95, 60), before.GetPixel(95, 60).value);
 }
 
 TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)

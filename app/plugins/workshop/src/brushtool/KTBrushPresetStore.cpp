@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <new>
+
 namespace {
 
 // An image is decoded whole before its painted part is taken: as large as
@@ -27,6 +29,12 @@ constexpr int kLargestImageSide = VLBrushLimits::MaximumPatternSide;
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("KTBrushPresetStore", text);
+}
+
+// The reason of a file whose brush could not get its memory.
+QString NotEnoughMemory()
+{
+    return QStringLiteral("there is not enough memory to make a brush of it");
 }
 
 QString CustomFolder()
@@ -189,12 +197,23 @@ bool KTBrushPresetStore::SaveFactoryCopy(IBrushFactory* factory, const QList<IBr
     return false;
 }
 
-IBrush* KTBrushPresetStore::BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name)
+IBrush* KTBrushPresetStore::BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name,
+                                           bool* outOfMemory)
 {
-    const QImage coverage = VLSampledTip::PaintedPart(image);
-    if (!factory || coverage.isNull())
+    if (outOfMemory)
+        *outOfMemory = false;
+    IBrush* brush = nullptr;
+    try {
+        const QImage coverage = VLSampledTip::PaintedPart(image);
+        if (!factory || coverage.isNull())
+            return nullptr;
+        brush = factory->CreateBrushFromImage(coverage, name);
+    } catch (const std::bad_alloc&) {
+        VL_LOG(QStringLiteral("No brush was made of the image \"%1\": there is not enough memory.").arg(name));
+        if (outOfMemory)
+            *outOfMemory = true;
         return nullptr;
-    IBrush* brush = factory->CreateBrushFromImage(coverage, name);
+    }
     if (brush)
         MarkImported({brush});
     return brush;
@@ -251,7 +270,16 @@ void KTBrushPresetStore::ImportFiles(IBrushFactory* factory, const QStringList& 
         if (info.suffix().compare(QLatin1String("abr"), Qt::CaseInsensitive) == 0) {
             QList<IBrush*> tips;
             // Read or not, the reason says which brushes were left out.
-            added = factory && factory->ImportAbr(file, tips, &why);
+            try {
+                added = factory && factory->ImportAbr(file, tips, &why);
+            } catch (const std::bad_alloc&) {
+                // What the file gave before its memory ran out goes with it.
+                for (IBrush* tip : qAsConst(tips))
+                    factory->ReleaseBrush(tip);
+                tips.clear();
+                added = false;
+                why = NotEnoughMemory();
+            }
             MarkImported(tips);
             out.append(tips);
         } else {
@@ -271,12 +299,21 @@ void KTBrushPresetStore::ImportFiles(IBrushFactory* factory, const QStringList& 
                 why = QStringLiteral("there is not enough memory for an image of %1 x %2 px")
                           .arg(size.width())
                           .arg(size.height());
-            } else if (IBrush* brush = BrushFromImage(factory, reader.read(), info.completeBaseName())) {
-                out.append(brush);
-                added = true;
             } else {
-                why = reader.error() == QImageReader::UnknownError ? QStringLiteral("nothing of it is painted")
-                                                                   : reader.errorString();
+                // Only a decoded image can be one of nothing painted.
+                bool outOfMemory = false;
+                const QImage image = reader.read();
+                if (image.isNull()) {
+                    why = reader.error() == QImageReader::UnknownError
+                              ? QStringLiteral("the image could not be decoded")
+                              : reader.errorString();
+                } else if (IBrush* brush =
+                               BrushFromImage(factory, image, info.completeBaseName(), &outOfMemory)) {
+                    out.append(brush);
+                    added = true;
+                } else {
+                    why = outOfMemory ? NotEnoughMemory() : QStringLiteral("nothing of it is painted");
+                }
             }
         }
         if (!why.isEmpty()) {

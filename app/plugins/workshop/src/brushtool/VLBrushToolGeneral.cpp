@@ -44,6 +44,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -51,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -88,6 +90,20 @@ void KeepOutsideSelection(const KTDocumentInterface* document, const QRect& rect
             redo.SetPixel(x - rect.left(), y - rect.top(), KTRGBA32i(before));
         }
     }
+}
+
+// The first few names, quoted, and how many more: one message tells a whole
+// import, and a long one would not fit on the screen (the log has them all).
+QString FirstNames(const QStringList& names)
+{
+    constexpr int shown = 5;
+    QStringList quoted;
+    for (int i = 0; i < std::min(shown, int(names.size())); ++i)
+        quoted.append(QStringLiteral("\"%1\"").arg(names.at(i)));
+    const QString list = quoted.join(QStringLiteral(", "));
+    if (names.size() <= shown)
+        return list;
+    return QCoreApplication::translate("VLBrushToolGeneral", "%1 and %2 more").arg(list).arg(names.size() - shown);
 }
 
 } // namespace
@@ -514,7 +530,7 @@ void VLBrushToolGeneral::ShowPreset(IBrush* brush)
         ActivateBar();
 }
 
-void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& added)
+void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& added, QString* refusal)
 {
     // Within what one presets file may hold, so the next start reads back
     // every brush the tool keeps now.
@@ -522,18 +538,14 @@ void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& added)
     const QStringList refused =
         KTBrushPresetStore::KeepWithinTipBudget(VLApplication::GetBrushFactory(), d->presets, brushes);
     if (!refused.isEmpty()) {
-        constexpr int shown = 5;
-        QStringList names;
-        for (int i = 0; i < std::min(shown, int(refused.size())); ++i)
-            names.append(QStringLiteral("\"%1\"").arg(refused.at(i)));
-        QString list = names.join(QStringLiteral(", "));
-        if (refused.size() > shown)
-            list = tr("%1 and %2 more").arg(list).arg(refused.size() - shown);
-        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
-                              tr("These brushes were not added: %1. The brushes of one tool may hold at most %2 "
-                                 "million pixels of sampled tips; delete brushes you do not need to make room.")
-                                  .arg(list)
-                                  .arg(VLBrushPresetFile::kMaximumTipPixels / 1000000));
+        const QString text = tr("These brushes were not added: %1. The brushes of one tool may hold at most %2 "
+                                "million pixels of sampled tips; delete brushes you do not need to make room.")
+                                 .arg(FirstNames(refused))
+                                 .arg(VLBrushPresetFile::kMaximumTipPixels / 1000000);
+        if (refusal)
+            *refusal = text;
+        else
+            KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName, text);
     }
     if (brushes.isEmpty())
         return;
@@ -590,29 +602,61 @@ void VLBrushToolGeneral::OnImportFromFiles(const QStringList& files)
     QStringList failed;
     QList<KTBrushPresetStore::ImportNote> notes;
     KTBrushPresetStore::ImportFiles(VLApplication::GetBrushFactory(), files, brushes, &failed, &notes);
-    QWidget* parent = d->bar ? d->bar->GetBrushes() : nullptr;
-    for (const QString& file : failed) {
+    const auto reasonOf = [&notes](const QString& file) {
         const auto note = std::find_if(notes.cbegin(), notes.cend(), [&](const auto& n) { return n.file == file; });
-        KTMessageBox::Warning(parent, d->displayName,
-                              note == notes.cend()
-                                  ? tr("No brush could be read from \"%1\".").arg(QFileInfo(file).fileName())
-                                  : tr("No brush could be read from \"%1\": %2").arg(QFileInfo(file).fileName(), note->why));
+        return note == notes.cend() ? QString() : note->why;
+    };
+    // One message for the whole import, a paragraph each: the files that
+    // gave nothing, one for each reason; the files read in part; the
+    // brushes past the tip budget.
+    QStringList reasons;
+    QHash<QString, QStringList> filesOf;
+    for (const QString& file : qAsConst(failed)) {
+        const QString why = reasonOf(file);
+        if (!filesOf.contains(why))
+            reasons.append(why);
+        filesOf[why].append(QFileInfo(file).fileName());
     }
-    // A file read in part: which of its brushes were left out and why.
+    QStringList lines;
+    for (const QString& why : qAsConst(reasons)) {
+        const QString names = FirstNames(filesOf.value(why));
+        lines.append(why.isEmpty() ? tr("No brush could be read from %1.").arg(names)
+                                   : tr("No brush could be read from %1: %2").arg(names, why));
+    }
+    constexpr int shownInPart = 5;
+    int inPart = 0;
     for (const KTBrushPresetStore::ImportNote& note : qAsConst(notes)) {
-        if (!failed.contains(note.file))
-            KTMessageBox::Warning(parent, d->displayName,
-                                  tr("Not every brush of \"%1\" could be read: %2").arg(QFileInfo(note.file).fileName(), note.why));
+        if (failed.contains(note.file))
+            continue;
+        if (++inPart <= shownInPart)
+            lines.append(tr("Not every brush of \"%1\" could be read: %2").arg(QFileInfo(note.file).fileName(), note.why));
     }
-    AddPresets(brushes);
+    if (inPart > shownInPart)
+        lines.append(tr("%1 more files were read in part.").arg(inPart - shownInPart));
+    QString refusal;
+    AddPresets(brushes, &refusal);
+    if (!refusal.isEmpty())
+        lines.append(refusal);
+    if (!lines.isEmpty())
+        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
+                              lines.join(QStringLiteral("\n\n")));
+}
+
+void VLBrushToolGeneral::TellNotEnoughMemory()
+{
+    KTMessageBox::Critical(nullptr, tr("Warning"), tr("Not enough memory to continue. Please close some files."),
+                           KTMessageBox::Close, KTMessageBox::Close);
 }
 
 void VLBrushToolGeneral::OnImportFromClipboard()
 {
     const QImage image = QApplication::clipboard()->image();
     const QString name = tr("Clipboard brush %1").arg(d->presets.size() + 1);
-    if (IBrush* brush = KTBrushPresetStore::BrushFromImage(VLApplication::GetBrushFactory(), image, name))
+    bool outOfMemory = false;
+    if (IBrush* brush = KTBrushPresetStore::BrushFromImage(VLApplication::GetBrushFactory(), image, name, &outOfMemory))
         AddPresets({brush});
+    else if (outOfMemory)
+        TellNotEnoughMemory();
     else
         KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
                               tr("The clipboard holds no image to make a brush of."));
@@ -641,11 +685,15 @@ void VLBrushToolGeneral::OnImportFromDocument()
         if (!layer || layer->IsEmpty())
             return;
         image = QImage(layer->Width(), layer->Height(), QImage::Format_ARGB32);
-        for (int y = 0; y < layer->Height(); ++y) {
+        for (int y = 0; !image.isNull() && y < layer->Height(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < layer->Width(); ++x)
                 out[x] = layer->GetPixel(x, y).value;
         }
+    }
+    if (image.isNull()) {
+        TellNotEnoughMemory();
+        return;
     }
     // Inside the selection only: each pixel's alpha times the selection's
     // level there.
@@ -665,8 +713,11 @@ void VLBrushToolGeneral::OnImportFromDocument()
         }
     }
     const QString name = tr("Document brush %1").arg(d->presets.size() + 1);
-    if (IBrush* brush = KTBrushPresetStore::BrushFromImage(VLApplication::GetBrushFactory(), image, name))
+    bool outOfMemory = false;
+    if (IBrush* brush = KTBrushPresetStore::BrushFromImage(VLApplication::GetBrushFactory(), image, name, &outOfMemory))
         AddPresets({brush});
+    else if (outOfMemory)
+        TellNotEnoughMemory();
     else
         KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
                               tr("The layer holds nothing to make a brush of."));
@@ -902,7 +953,9 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
 {
     if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
         return;
-    if (d->eraserInstalled) {
+    // Also when the painter has no tracer: its thread could not be made
+    // last time (the address space used up), and may be now.
+    if (d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
         d->painter->SetTraceProcessor(CreateTraceProcessor());
         d->eraser.reset();
@@ -916,7 +969,7 @@ void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton butto
 {
     if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
         return;
-    if (!d->eraserInstalled) {
+    if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
         d->eraser.reset(new VLEraserPaintFunction);
         d->painter->SetTraceProcessor(new VLBrushTracePaintProcessor<VLEraserPaintFunction>(d->eraser.get()));
@@ -971,7 +1024,12 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
     d->eraserStroke = eraser;
     preset->SetTabletInput(IsPenGesture());
     const QPointF point = VLPixelRatioRound::MapFromCanvas(pos);
+    bool outOfMemory = false;
     try {
+        // A painter whose thread could not be made paints nothing: the
+        // stroke cannot get what it needs.
+        if (!d->painter->GetTraceProcessor())
+            throw std::bad_alloc();
         VLBrushPaintFunction* function = eraser ? d->eraser.get() : d->function;
         if (eraser)
             ConfigureEraser(function);
@@ -1033,6 +1091,9 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
             };
         }
         return true;
+    } catch (const std::bad_alloc& error) {
+        VL_LOG(QStringLiteral("The stroke could not begin: %1").arg(QString::fromLocal8Bit(error.what())));
+        outOfMemory = true;
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("The stroke could not begin: %1").arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
@@ -1045,6 +1106,10 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
     }
     d->state = Idle;
     d->ReleaseHeld();
+    // Told once everything the stroke held is given back: the message waits
+    // for the user.
+    if (outOfMemory)
+        TellNotEnoughMemory();
     return false;
 }
 
@@ -1116,11 +1181,15 @@ bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
     KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
     if (!document)
         return false;
-    if (d->eraserInstalled) {
+    if (d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
         d->painter->SetTraceProcessor(CreateTraceProcessor());
         d->eraser.reset();
         d->eraserInstalled = false;
+    }
+    if (!d->painter->GetTraceProcessor()) {
+        TellNotEnoughMemory();
+        return false;
     }
     IBrush* preset = GetCurrentPreset();
     if (!preset || !PreparePaintFunction(first))
@@ -1164,10 +1233,14 @@ void VLBrushToolGeneral::OnPaintComplete()
 {
     if (d->state == Idle)
         return;
+    bool outOfMemory = false;
     try {
         UpdateCursorAsync();
         if (d->document)
             CommitPaint(d->mask, d->layer);
+    } catch (const std::bad_alloc& error) {
+        VL_LOG(QStringLiteral("The stroke could not be recorded: %1").arg(QString::fromLocal8Bit(error.what())));
+        outOfMemory = true;
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("The stroke could not be recorded: %1").arg(QString::fromLocal8Bit(error.what())));
     }
@@ -1193,6 +1266,8 @@ void VLBrushToolGeneral::OnPaintComplete()
     VLBrushToolGeneralPrivate::Give(d->held.stylisation);
     VLBrushToolGeneralPrivate::Give(d->held.shortcuts);
     d->eraserStroke = false;
+    if (outOfMemory)
+        TellNotEnoughMemory();
 }
 
 void VLBrushToolGeneral::OnErrorPaint(QString message)

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -220,6 +221,18 @@ void VLLiquifyTool::PrepareWarpData()
     m_data = std::move(data);
 }
 
+void VLLiquifyTool::PrepareWarpDataOrDefer()
+{
+    try {
+        PrepareWarpData();
+    } catch (const std::bad_alloc&) {
+        // No stroke waits for it here: the next one builds it again, and
+        // tells the user when the memory is still not there.
+        VL_LOG(QStringLiteral("The liquify data could not be built now: there is not enough memory."));
+        FreeWarpData();
+    }
+}
+
 bool VLLiquifyTool::RecordsThroughSelection() const
 {
     // A layer's warp is mixed by the selection as it is shown (the paint
@@ -263,11 +276,11 @@ void VLLiquifyTool::OnViewAttached(VLDocumentView* view)
         if (KTDocumentModel* model = view->GetModel()) {
             m_links << connect(model, &KTDocumentModel::MaskSelectedChanged, this, [this](bool selected) {
                 if (selected != m_data.mask && IsActive())
-                    PrepareWarpData();
+                    PrepareWarpDataOrDefer();
             });
             m_links << connect(model, &KTDocumentModel::LayerSelectedChanged, this, [this](bool selected) {
                 if (selected && IsActive())
-                    PrepareWarpData();
+                    PrepareWarpDataOrDefer();
             });
         }
     }
@@ -276,7 +289,7 @@ void VLLiquifyTool::OnViewAttached(VLDocumentView* view)
         if (LayersWidget* layers = LayersWidget::GetInstance()) {
             const auto rebuild = [this] {
                 if (IsActive())
-                    PrepareWarpData();
+                    PrepareWarpDataOrDefer();
             };
             m_links << connect(layers, &LayersWidget::LoadImageToLayer, this, rebuild, Qt::QueuedConnection);
             m_links << connect(layers, &LayersWidget::LoadImageToMask, this, rebuild, Qt::QueuedConnection);
@@ -296,7 +309,7 @@ void VLLiquifyTool::BuildOrDefer()
         m_buildPending = true;
         return;
     }
-    PrepareWarpData();
+    PrepareWarpDataOrDefer();
 }
 
 void VLLiquifyTool::OnViewDetached(VLDocumentView* view)
@@ -316,7 +329,7 @@ void VLLiquifyTool::OnHoverEnter(const QPointF& pos)
     VLRetouchTool::OnHoverEnter(pos);
     if (m_historyChanged && GetPaintState() == Idle && CanPaint(pos)) {
         m_historyChanged = false;
-        PrepareWarpData();
+        PrepareWarpDataOrDefer();
     }
 }
 
@@ -361,5 +374,5 @@ void VLLiquifyTool::OnPaintCompleted()
     if (m_function)
         m_function->ResetStarted();
     m_historyChanged = false;
-    PrepareWarpData();
+    PrepareWarpDataOrDefer();
 }

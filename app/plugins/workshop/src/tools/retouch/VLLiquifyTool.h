@@ -63,7 +63,12 @@ public:
     VLLiquifyPaintFunction* GetLiquifyPaintFunction() const { return m_function.get(); }
 
 private:
+    // Throws std::bad_alloc when the data cannot get its memory (the data
+    // is then empty); the stroke that needs it says so.
     void PrepareWarpData();
+    // As PrepareWarpData, where no stroke waits: without the memory the
+    // data stays empty until the next stroke.
+    void PrepareWarpDataOrDefer();
     void FreeWarpData();
     void Disconnect();
     // Built now, or at the next stroke while the document has a selection.
