@@ -13,14 +13,6 @@ namespace VLCompressedMetadata {
 
 namespace {
 
-quint64 BigEndian(const uchar* at, int bytes)
-{
-    quint64 value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = value << 8 | at[i];
-    return value;
-}
-
 using Piece = VLHeifBoxes::Piece;
 
 struct Inflated
@@ -138,7 +130,7 @@ QStringList BoundPng(Magick::Blob& blob, quint64 bound, bool* ok)
     quint64 left = bound;
     size_t offset = 8;
     while (offset + 12 <= size) {
-        const size_t length = size_t(BigEndian(data + offset, 4));
+        const size_t length = size_t(VLHeifBoxes::BigEndianField(data + offset, 4));
         if (length > size - offset - 12)
             break;
         char type[5] = {};

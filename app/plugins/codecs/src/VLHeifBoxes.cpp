@@ -5,15 +5,15 @@
 
 namespace VLHeifBoxes {
 
-namespace {
-
-quint64 BoxField(const uchar* at, int bytes)
+quint64 BigEndianField(const uchar* at, int bytes)
 {
     quint64 value = 0;
     for (int i = 0; i < bytes; ++i)
         value = value << 8 | at[i];
     return value;
 }
+
+namespace {
 
 // Fields of a box body one after the other, each checked against its end.
 class Fields
@@ -24,7 +24,7 @@ public:
     {
         if (bytes < 0 || m_at + size_t(bytes) > m_end)
             return false;
-        *value = BoxField(m_data + m_at, bytes);
+        *value = BigEndianField(m_data + m_at, bytes);
         m_at += size_t(bytes);
         return true;
     }
@@ -54,12 +54,12 @@ bool ReadBox(const uchar* data, size_t end, size_t at, Box* box)
 {
     if (at + 8 > end)
         return false;
-    quint64 size = BoxField(data + at, 4);
+    quint64 size = BigEndianField(data + at, 4);
     size_t body = at + 8;
     if (size == 1) {
         if (at + 16 > end)
             return false;
-        size = BoxField(data + at + 8, 8);
+        size = BigEndianField(data + at + 8, 8);
         body = at + 16;
     } else if (size == 0) {
         size = end - at;
@@ -93,7 +93,7 @@ Meta ReadMeta(const uchar* data, size_t size)
             if (Is(box, "pitm") && box.body + 6 <= box.end) {
                 const int bytes = data[box.body] == 0 ? 2 : 4;
                 if (box.body + 4 + size_t(bytes) <= box.end)
-                    meta.primary = quint32(BoxField(data + box.body + 4, bytes));
+                    meta.primary = quint32(BigEndianField(data + box.body + 4, bytes));
             } else if (Is(box, "iinf")) {
                 meta.information = box;
             } else if (Is(box, "iloc")) {
@@ -134,7 +134,7 @@ std::vector<Item> Items(const uchar* data, const Meta& meta)
         if (at + size_t(idBytes) + 6 > entry.end)
             continue;
         Item item;
-        item.id = quint32(BoxField(data + at, idBytes));
+        item.id = quint32(BigEndianField(data + at, idBytes));
         at += size_t(idBytes) + 2; // the protection index
         item.type = QByteArray(reinterpret_cast<const char*>(data + at), 4);
         at += 4;
@@ -267,8 +267,8 @@ bool ItemExtent(const uchar* data, const Meta& meta, quint32 item, quint32* widt
     Box extent;
     if (!ItemProperty(data, meta, item, "ispe", &extent) || extent.body + 12 > extent.end)
         return false;
-    *width = quint32(BoxField(data + extent.body + 4, 4));
-    *height = quint32(BoxField(data + extent.body + 8, 4));
+    *width = quint32(BigEndianField(data + extent.body + 4, 4));
+    *height = quint32(BigEndianField(data + extent.body + 8, 4));
     return true;
 }
 

@@ -12,6 +12,10 @@
 
 namespace VLHeifBoxes {
 
+// The whole number of the bytes at the address, most significant first
+// (the boxes' fields, and the lengths of PNG chunks).
+quint64 BigEndianField(const uchar* at, int bytes);
+
 struct Box
 {
     char type[5] = {};
