@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFont>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTextStream>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -144,6 +147,19 @@ QPixmap ComposeWithPopup(QWidget* window, QWidget* popup, const Look& look)
     p.drawPixmap(-area.topLeft(), shot);
     p.drawPixmap(at - area.topLeft(), over);
     return both;
+}
+
+QPixmap ComposeWithMenuOfRightPress(QWidget* window, QToolButton* button, const Look& look)
+{
+    const QPoint at(4, 4);
+    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    Settle();
+    const QPixmap shot = ComposeWithPopup(window, button->menu(), look);
+    if (button->menu())
+        button->menu()->hide();
+    return shot;
 }
 
 void SetLookHook(const LookHook& hook)

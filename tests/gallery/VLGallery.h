@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QToolButton;
+
 #include <functional>
 
 class QApplication;
@@ -84,6 +86,10 @@ void Settle();
 // drop-down window) where it stands on the screen, on the look's field
 // colour where neither covers.
 QPixmap ComposeWithPopup(QWidget* window, QWidget* popup, const Look& look);
+
+// A right press on the button, then the window with the menu the press
+// opened (hidden again after the picture).
+QPixmap ComposeWithMenuOfRightPress(QWidget* window, QToolButton* button, const Look& look);
 
 // Galleries made of several sources: each source registers its entries with
 // a static Registrar, and the shared main() (VLGalleryMain.cpp, added by

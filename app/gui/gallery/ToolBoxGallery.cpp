@@ -65,14 +65,7 @@ QPixmap ShootToolBoxMenu(QWidget* window, const VLGallery::Look& look)
     auto* button = qobject_cast<VLButtonsContainer*>(window->property("brushes").value<QObject*>());
     if (!button)
         return window->grab();
-    const QPoint at(4, 4);
-    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(button, &press);
-    VLGallery::Settle();
-    const QPixmap shot = VLGallery::ComposeWithPopup(window, button->menu(), look);
-    button->menu()->hide();
-    return shot;
+    return VLGallery::ComposeWithMenuOfRightPress(window, button, look);
 }
 
 VLGallery::Registrar toolboxEntries(QStringLiteral("toolbox"), [] {

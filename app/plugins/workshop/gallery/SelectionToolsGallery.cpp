@@ -177,13 +177,7 @@ QPixmap ShootLassoMenu(QWidget* window, const VLGallery::Look& look)
         return window->grab();
     }
     VLGallery::Settle();
-    const QPoint at(4, 4);
-    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(button, &press);
-    VLGallery::Settle();
-    const QPixmap shot = VLGallery::ComposeWithPopup(window, button->menu(), look);
-    button->menu()->hide();
+    const QPixmap shot = VLGallery::ComposeWithMenuOfRightPress(window, button, look);
     ReleaseWorkshop();
     return shot;
 }
