@@ -266,18 +266,22 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const VLBenchTemporaryFolder temporary;
-    cv::setNumThreads(VLIterativeTaskCount());
-    UseBenchThreads();
-    Photo();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    // The document windows close, as they do in the program, so their
-    // histories take their undo files and folder with them; the rest of
-    // the program's objects stay to the end of the process.
-    if (g_program) {
-        for (VLDocumentWidget* window : g_program->windows)
-            delete window;
+    {
+        // The run's folder goes at the end of this block: the process ends
+        // without tearing down, so no destructor after it runs.
+        const VLBenchTemporaryFolder temporary;
+        cv::setNumThreads(VLIterativeTaskCount());
+        UseBenchThreads();
+        Photo();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        // The document windows close, as they do in the program, so their
+        // histories take their undo files and folder with them; the rest of
+        // the program's objects stay to the end of the process.
+        if (g_program) {
+            for (VLDocumentWidget* window : g_program->windows)
+                delete window;
+        }
     }
     std::fflush(stdout);
     std::_Exit(0);

@@ -117,5 +117,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::fflush(stdout);
+    // The process ends without tearing down (no destructor runs): the
+    // thousand photos it wrote go first.
+    made.remove();
     std::_Exit(0);
 }

@@ -145,9 +145,17 @@ struct Program
     QString signFile;
 };
 
+Program*& ProgramSlot()
+{
+    static Program* program = nullptr;
+    return program;
+}
+
 Program& TheProgram()
 {
-    static Program* program = new Program;
+    Program*& program = ProgramSlot();
+    if (!program)
+        program = new Program;
     return *program;
 }
 
@@ -268,7 +276,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // The program's objects stay to the end of the process, as they do in the
-    // program; nothing is torn down here.
+    // program; nothing is torn down here but the sign's folder.
     std::fflush(stdout);
+    if (Program* program = ProgramSlot())
+        program->folder.remove();
     std::_Exit(0);
 }

@@ -138,10 +138,21 @@ struct RoutingStage
     std::unique_ptr<BenchTool> second;
 };
 
+// Made on first use and ended by main while the application still runs: the
+// tools hide their bars and panels as they go, which a stage ended among
+// the statics after the application did crashed on.
+std::unique_ptr<RoutingStage>& StageSlot()
+{
+    static std::unique_ptr<RoutingStage> stage;
+    return stage;
+}
+
 RoutingStage& Stage()
 {
-    static RoutingStage stage;
-    return stage;
+    std::unique_ptr<RoutingStage>& stage = StageSlot();
+    if (!stage)
+        stage = std::make_unique<RoutingStage>();
+    return *stage;
 }
 
 void SendMoves(QGraphicsScene* scene)
@@ -227,5 +238,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    StageSlot().reset();
     return 0;
 }
