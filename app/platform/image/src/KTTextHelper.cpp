@@ -25,6 +25,28 @@ double Clamp1(double value)
     return std::max(-1.0, std::min(1.0, value));
 }
 
+// Qt takes a glyph's outline from the FreeType face that every engine of
+// its font file shares on this thread. A glyph drawn at a fraction of a
+// pixel (the window's own text: panels, history rows, the font list) leaves
+// that fraction set on the face, and loading an outline applies it too: the
+// outline came out shifted by a fraction of a font unit and rounded
+// otherwise, so the same text drew other edges once the window had
+// repainted (an undo gave back edges up to 4 levels apart, some over 20).
+// A copy of the font at another size knows no glyph yet; asked for one
+// advance it loads a glyph at no fraction, which sets the face back before
+// the outlines are taken. Nothing draws on this thread between here and the
+// outlines.
+void ClearGlyphOffset(const QRawFont& font)
+{
+    if (!font.isValid())
+        return;
+    QRawFont fresh = font;
+    fresh.setPixelSize(font.pixelSize() + 1.0);
+    const quint32 glyph = 0;
+    QPointF advance;
+    fresh.advancesForGlyphIndexes(&glyph, &advance, 1);
+}
+
 } // namespace
 
 KTTextHelper::KTTextHelper(float scale) : m_scale(std::max(1.0f, scale)) {}
@@ -182,6 +204,7 @@ void KTTextHelper::Layout() const
             for (auto& known : glyphOutlines)
                 outlines = known.first == font ? &known.second : outlines;
             if (!outlines) {
+                ClearGlyphOffset(font);
                 glyphOutlines.push_back({font, {}});
                 outlines = &glyphOutlines.back().second;
             }

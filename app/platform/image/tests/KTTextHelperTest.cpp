@@ -1,10 +1,13 @@
 #include "KTTextHelper.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+
+#include "VLTextDrawnElsewhere.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +187,52 @@ TEST(KTTextHelperTest, ALongTextIsFilledAsOneFillWouldFillIt)
             }
         }
         EXPECT_EQ(differ, 0) << "first differing row " << firstRow << " of " << reference.height();
+    }
+}
+
+// Text drawn in the same font file between two drawings of one text (the
+// window's panels, the font list) leaves its fraction of a pixel on the
+// face Qt takes glyph outlines from; taken after it, the outlines came out
+// a fraction of a font unit off, rounded otherwise, and the same text drew
+// other edges (hundreds of pixels of two lines, up to 4 levels apart).
+TEST(KTTextHelperTest, ATextDrawsTheSamePixelsWhateverWasDrawnBeforeInItsFont)
+{
+    struct Case
+    {
+        const char* family;
+        int points;
+        bool bold;
+    };
+    for (const Case& c : {Case{"DejaVu Sans", 12, false}, Case{"DejaVu Sans", 24, true},
+                          Case{"Liberation Serif", 12, false}, Case{"Liberation Serif", 24, false},
+                          Case{"Liberation Mono", 18, false}}) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points));
+        QFont font(QString::fromLatin1(c.family), c.points, c.bold ? QFont::Bold : QFont::Normal);
+        ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.family)) << "the font is installed";
+        const auto draw = [&font] {
+            KTTextHelper engine;
+            engine.SetText(QStringLiteral("Hello quick brown fox\njumps over"));
+            engine.SetFont(font);
+            engine.SetRenderMode(2);
+            QPainterPath path;
+            QRectF rect, second;
+            QPointF offset, origin;
+            engine.CreatePathByTextWithDeformationWithRect(path, rect, second, offset);
+            const VLImage<KTRGBA32i, 128, 128> image = engine.TransformAndCreateImage(path, rect, origin);
+            return std::make_pair(path, image);
+        };
+        VLTest::DrawTextElsewhere(font, 0.0);
+        const auto first = draw();
+        for (double fraction : {0.25, 0.5, 0.75}) {
+            VLTest::DrawTextElsewhere(font, fraction);
+            const auto again = draw();
+            EXPECT_TRUE(again.first == first.first) << "the outline after a glyph drawn at " << fraction;
+            ASSERT_EQ(again.second.Size(), first.second.Size());
+            int differ = 0;
+            for (int y = 0; y < first.second.Height(); ++y)
+                for (int x = 0; x < first.second.Width(); ++x)
+                    differ += again.second.GetPixel(x, y).value != first.second.GetPixel(x, y).value;
+            EXPECT_EQ(differ, 0) << "pixels after a glyph drawn at " << fraction;
+        }
     }
 }

@@ -5,6 +5,7 @@
 #include "VLWorkshopFixtures.h"
 
 #include "ControlNode.h"
+#include "KTDialog.h"
 #include "KTDocumentInterface.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
@@ -16,9 +17,16 @@
 #include "KTImageHelper.h"
 #include "TextTool_p.h"
 #include "VLActivateAction.h"
+#include "VLApplication.h"
+#include "VLDoubleSpinBox.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLImageFileManager.h"
+#include "VLImageFileReader.h"
+#include "VLImageFileWriter.h"
+#include "VLSlider.h"
 #include "VLTextDeformation.h"
+#include "VLTextDrawnElsewhere.h"
 #include "VLTextToolbar.h"
 #include "VLToolGroupManager.h"
 #include "VLToolTables.h"
@@ -26,15 +34,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 class TextToolTest : public WorkshopTest
 {
@@ -685,4 +701,232 @@ TEST_F(TextToolTest, AHugePasteKeepsCaretAndBufferInStep)
     Shortcut(QKeySequence::Undo);
     EXPECT_EQ(tool->GetText(), QStringLiteral("ab"));
     EXPECT_EQ(tool->GetCaret(), 1);
+}
+
+namespace {
+
+// One text layer as the picture shows it: its place and its pixels.
+struct Shown
+{
+    QRect rect;
+    VLImageRGBA32 pixels;
+};
+
+Shown ShownLayer(KTDocumentInterface* document, uint layer)
+{
+    const VLImageRGBA32* image = document->GetLayerImageForRead(layer);
+    return {document->GetLayerRect(layer), image ? *image : VLImageRGBA32()};
+}
+
+// Empty when both show the same pixels at the same place, else how far
+// apart they are.
+std::string ShownDifference(const Shown& a, const Shown& b)
+{
+    const auto place = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    if (a.rect != b.rect)
+        return "placed at " + place(a.rect) + " and " + place(b.rect);
+    if (a.pixels.Size() != b.pixels.Size())
+        return "images of other sizes";
+    int count = 0, worst = 0;
+    for (int y = 0; y < a.pixels.Height(); ++y)
+        for (int x = 0; x < a.pixels.Width(); ++x) {
+            const quint32 p = a.pixels.GetPixel(x, y).value, q = b.pixels.GetPixel(x, y).value;
+            if (p == q)
+                continue;
+            ++count;
+            for (int shift : {0, 8, 16, 24})
+                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+        }
+    return count ? std::to_string(count) + " pixels differ, up to " + std::to_string(worst) + " levels" : std::string();
+}
+
+} // namespace
+
+// Typed, edited, undone and redone, a text shows exactly what it showed.
+// Between the steps the window draws its own text in the layer's font (the
+// Layers panel's name, the history's rows) at fractions of a pixel, which
+// the face Qt takes glyph outlines from kept: undo and redo drew the same
+// record with other edges (a 12 pt word 104 pixels up to 4 levels apart, a
+// short edit of a sans 117 pixels up to 21).
+TEST_F(TextToolTest, UndoAndRedoOfATextEditGiveBackThePixelsThatWereThere)
+{
+    struct Case
+    {
+        const char* name;
+        const char* family;
+        int points;
+        QString typed;
+        std::function<void(TextToolTest&)> edit;
+        bool framed;
+        // The edit is made on the selected layer without editing it: a
+        // pending row the history's next step commits.
+        bool idle = false;
+    };
+    const auto append = [](const QString& word) {
+        return [word](TextToolTest& t) {
+            t.Key(Qt::Key_End);
+            t.Type(word);
+        };
+    };
+    // The bar's warp button, the dialog set to a flag with a bend and a
+    // distortion and accepted.
+    const auto warp = [](TextToolTest& t) {
+        KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("m_pStyle"))->setCurrentIndex(1);
+            dialog->findChild<VLSlider*>(QStringLiteral("m_pBendSldr"))->setValue(4000);
+            dialog->findChild<VLDoubleSpinBox*>(QStringLiteral("m_pVDistortion"))->setValue(-20);
+            return 1;
+        });
+        auto* button = t.tool->GetTextToolbar()->findChild<QToolButton*>(QStringLiteral("m_pWarp"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        EXPECT_EQ(KTKernelTesting::PendingAnswers(), 0);
+    };
+    const std::vector<Case> cases = {
+        {"a word added", "DejaVu Sans", 12, QStringLiteral("Hello"), append(QStringLiteral(" world")), false},
+        {"a line of 24 points", "DejaVu Sans", 24, QStringLiteral("quick brown fox"), append(QStringLiteral(" jumps")),
+         false},
+        {"a word before, serif", "Liberation Serif", 18, QStringLiteral("avocado"),
+         [](TextToolTest& t) {
+             t.Key(Qt::Key_Home);
+             t.Type(QStringLiteral("tall "));
+         },
+         false},
+        {"a short edit", "Liberation Sans", 12, QStringLiteral("Velmora"),
+         [](TextToolTest& t) {
+             t.Key(Qt::Key_End);
+             t.Key(Qt::Key_Backspace);
+             t.Type(QStringLiteral("e"));
+         },
+         false},
+        {"framed and wrapped", "DejaVu Serif", 14, QStringLiteral("alpha beta gamma"), append(QStringLiteral(" delta")),
+         true},
+        {"warped in the warp dialog while editing", "Liberation Sans", 20, QStringLiteral("bent words"), warp, false},
+        {"warped in the warp dialog, not editing", "DejaVu Sans", 16, QStringLiteral("idle words"), warp, false, true},
+    };
+    document->SetDocumentSize(QSize(400, 240));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFont font(QString::fromLatin1(c.family), c.points);
+        ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.family)) << "the font is installed";
+        {
+            const QSignalBlocker quiet(tool->GetTextToolbar());
+            tool->GetTextToolbar()->SetFontFamily(QString::fromLatin1(c.family));
+            tool->GetTextToolbar()->SetFontSize(c.points);
+        }
+        SelectRows({});
+        const int rows = Stack()->index();
+        VLTest::DrawTextElsewhere(font, 0.0);
+        if (c.framed)
+            Drag(QPointF(40, 60), QPointF(160, 200));
+        else
+            Click(QPointF(40, 60));
+        Type(c.typed);
+        Key(Qt::Key_Return, Qt::ControlModifier);
+        const uint layer = uint(tool->GetCurrentLayerIndex());
+        ASSERT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::TextLayer));
+        const Shown typed = ShownLayer(document, layer);
+
+        VLTest::DrawTextElsewhere(font, 0.0);
+        if (c.idle) {
+            c.edit(*this);
+            Stack()->commit();
+        } else {
+            Click(document->GetLayerRect(layer).center());
+            ASSERT_TRUE(tool->IsEditing());
+            c.edit(*this);
+            Key(Qt::Key_Return, Qt::ControlModifier);
+        }
+        ASSERT_EQ(Stack()->index(), rows + 2);
+        ASSERT_EQ(LastRow(), QStringLiteral("Change text layer"));
+        const Shown edited = ShownLayer(document, layer);
+        ASSERT_NE(ShownDifference(edited, typed), "") << "the edit shows";
+
+        for (double fraction : {0.75, 0.25}) {
+            VLTest::DrawTextElsewhere(font, fraction);
+            Stack()->undo();
+            EXPECT_EQ(ShownDifference(ShownLayer(document, layer), typed), "") << "undone";
+            VLTest::DrawTextElsewhere(font, 1.0 - fraction);
+            Stack()->redo();
+            EXPECT_EQ(ShownDifference(ShownLayer(document, layer), edited), "") << "redone";
+        }
+        // The new layer's own row, undone and redone, draws it from its record.
+        Stack()->undo();
+        Stack()->undo();
+        ASSERT_EQ(Stack()->index(), rows);
+        VLTest::DrawTextElsewhere(font, 0.5);
+        Stack()->redo();
+        EXPECT_EQ(ShownDifference(ShownLayer(document, layer), typed), "") << "made again";
+        Stack()->undo();
+    }
+}
+
+// A text saved in the layered format and opened again shows the pixels it
+// was saved with; edited with the tool, undone and redone in the opened
+// document, it gives those pixels back (a 24 pt line came back 493 pixels
+// up to 4 levels apart), and edited it shows what the same text typed anew
+// at its place shows.
+TEST_F(TextToolTest, AnOpenedTextEditedUndoneAndRedoneGivesBackThePixelsItWasSavedWith)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPluginFile()});
+    const auto unload = qScopeGuard([] { VLApplication::UnloadPlugins(QStringList{CodecsPluginFile()}); });
+    const QFont font(QStringLiteral("DejaVu Sans"), 24);
+    ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Sans")) << "the font is installed";
+    {
+        const QSignalBlocker quiet(tool->GetTextToolbar());
+        tool->GetTextToolbar()->SetFontFamily(font.family());
+        tool->GetTextToolbar()->SetFontSize(24);
+    }
+    document->SetDocumentSize(QSize(420, 160));
+    VLTest::DrawTextElsewhere(font, 0.0);
+    const uint layer = MakeTextLayer(QStringLiteral("quick brown fox"));
+    const Shown saved = ShownLayer(document, layer);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("text.velx"));
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    VLImageFileWriter* writer = files->CreateWriter(QStringLiteral("velx"));
+    ASSERT_NE(writer, nullptr);
+    writer->WriteDocument(document, path, false, nullptr);
+    EXPECT_EQ(writer->GetStatus(), 0);
+    files->ReleaseWriter(writer);
+    VLTest::DrawTextElsewhere(font, 0.75);
+    VLImageFileReader* reader = files->CreateReader(QStringLiteral("velx"));
+    ASSERT_NE(reader, nullptr);
+    KTDocumentInterface* opened = reader->ReadDocument(path, false, nullptr);
+    EXPECT_EQ(reader->GetStatus(), 0);
+    files->ReleaseReader(reader);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(main->AddDocument(opened, path, QByteArrayLiteral("velx")));
+    document = opened;
+    ASSERT_EQ(tool->GetDocument(), opened);
+    ASSERT_EQ(opened->GetLayerType(layer), int(KTDocumentInterface::TextLayer));
+    EXPECT_EQ(ShownDifference(ShownLayer(opened, layer), saved), "") << "opened";
+
+    SelectRows({int(layer) - 1});
+    VLTest::DrawTextElsewhere(font, 0.25);
+    Click(opened->GetLayerRect(layer).center());
+    ASSERT_TRUE(tool->IsEditing());
+    Key(Qt::Key_End);
+    Type(QStringLiteral(" jumps"));
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(LastRow(), QStringLiteral("Change text layer"));
+    const Shown edited = ShownLayer(opened, layer);
+    for (double fraction : {0.5, 0.0}) {
+        VLTest::DrawTextElsewhere(font, fraction);
+        Stack()->undo();
+        EXPECT_EQ(ShownDifference(ShownLayer(opened, layer), saved), "") << "undone";
+        VLTest::DrawTextElsewhere(font, fraction + 0.25);
+        Stack()->redo();
+        EXPECT_EQ(ShownDifference(ShownLayer(opened, layer), edited), "") << "redone";
+    }
+
+    SelectRows({});
+    VLTest::DrawTextElsewhere(font, 0.5);
+    const uint anew = MakeTextLayer(QStringLiteral("quick brown fox jumps"));
+    ASSERT_EQ(opened->GetLayerText(anew), QStringLiteral("quick brown fox jumps"));
+    EXPECT_EQ(ShownDifference(ShownLayer(opened, anew), edited), "") << "typed anew";
 }

@@ -14,6 +14,8 @@
 #include <KestUndoStack.h>
 #include <VLDocumentView.h>
 
+#include "VLTextDrawnElsewhere.h"
+
 #include <QCoreApplication>
 #include <QMatrix4x4>
 #include <QSemaphore>
@@ -606,6 +608,63 @@ TEST_F(TransformationThreadTest, ATransformedTextDrawnAgainFromItsRecordStaysWhe
     Stack()->redo();
     EXPECT_EQ(document->GetLayerRect(text), steps[2].rect);
     expectRedrawKeeps(steps[2], "redone");
+}
+
+// The free transform of a text layer, plain and warped: undo gives back the
+// pixels it had, and redo, which draws the text again from its record on
+// the window's thread, the pixels the transform showed, whatever the window
+// drew in the same font meanwhile (its panels' text at fractions of a
+// pixel).
+TEST_F(TransformationThreadTest, UndoAndRedoOfATransformedTextGiveBackThePixelsThatWereShown)
+{
+    for (bool warped : {false, true}) {
+        SCOPED_TRACE(warped ? "warped" : "plain");
+        Bind(QSize(320, 220));
+        const uint text = document->GetLayerCount();
+        ASSERT_TRUE(document->InsertTextLayer(QStringLiteral("Text"), text));
+        const QFont font(QStringLiteral("Liberation Sans"), 20);
+        document->SetLayerFont(text, font);
+        document->SetLayerText(text, QStringLiteral("Velmora quick fox"));
+        document->SetTextRenderMode(text, 2);
+        document->SetTextTransformation(text, QMatrix4x4(QTransform::fromTranslate(30, 40)));
+        if (warped) {
+            document->SetDeformationStyle(text, 1);
+            document->SetDeformationBend(text, 0.35);
+        }
+        const auto shown = [&] { return std::make_pair(document->GetLayerRect(text), Layer(text)); };
+        VLTest::DrawTextElsewhere(font, 0.0);
+        {
+            KTImageHelper helper;
+            helper.InitHelper(document, text);
+            helper.SetRenderMode(document->GetTextRenderMode(text));
+            QTransform applied;
+            helper.drawImage(document, text, QTransform(), applied, false, false, false);
+        }
+        const auto before = shown();
+        SelectLayers({text});
+        ASSERT_TRUE(thread->Begin(view.get(), false));
+        const QPoint at = before.first.topLeft();
+        const QTransform t = QTransform::fromTranslate(at.x() + 5.3, at.y() + 2.6) * RotationAbout(QPointF(120, 90), 20);
+        Render(t);
+        const auto preview = shown();
+        VLTest::DrawTextElsewhere(font, 0.25);
+        ASSERT_TRUE(thread->Apply(t, Stack()));
+        thread->End();
+        const auto after = shown();
+        ASSERT_NE(after.first, before.first);
+        EXPECT_EQ(after.first, preview.first);
+        EXPECT_EQ(Difference(after.second, preview.second), "") << "the commit keeps what the transform showed";
+        for (double fraction : {0.5, 0.75}) {
+            VLTest::DrawTextElsewhere(font, fraction);
+            Stack()->undo();
+            EXPECT_EQ(document->GetLayerRect(text), before.first);
+            EXPECT_EQ(Difference(Layer(text), before.second), "") << "undone";
+            VLTest::DrawTextElsewhere(font, 1.0 - fraction);
+            Stack()->redo();
+            EXPECT_EQ(document->GetLayerRect(text), after.first);
+            EXPECT_EQ(Difference(Layer(text), after.second), "") << "redone";
+        }
+    }
 }
 
 TEST_F(TransformationThreadTest, SeveralLayersCommitAsOneRowWithAMaskAndTheSelection)

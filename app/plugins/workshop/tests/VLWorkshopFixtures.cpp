@@ -77,11 +77,6 @@ void HoldBackupRoundOpen(const QString&)
     g_heldRoundGate.acquire();
 }
 
-QString CodecsPluginFile()
-{
-    return QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("codecs.so");
-}
-
 // The backups go to a temporary folder of their own while it lives.
 struct TemporaryBackupFolder
 {
@@ -149,6 +144,11 @@ bool HeldBackupRound::Release()
 int HeldBackupRound::ProcessingCount() const
 {
     return m_round->processing.count();
+}
+
+QString CodecsPluginFile()
+{
+    return QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("codecs.so");
 }
 
 std::string Describe(const std::vector<ToolHeard>& heard)

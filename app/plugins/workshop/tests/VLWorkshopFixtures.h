@@ -78,6 +78,10 @@ std::string Describe(const std::vector<ToolHeard>& heard);
 
 using VLTest::LogCapture;
 
+// The program's own image-file plug-in (velx and the bitmap formats), built
+// beside the tests.
+QString CodecsPluginFile();
+
 // A round of the real backup manager (writing through the codecs plug-in)
 // over one document with changes and no lock, held open on the backup
 // thread once the document's backup is written: from the constructor's
