@@ -1389,7 +1389,11 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.topLeft() + QPoint(8, row.height() / 2));
     EXPECT_FALSE(document->IsLayerVisible(2));
 
+    // A hidden layer is a change to save.
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     ASSERT_TRUE(main->CloseAllDocuments());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     Settle();
     QCoreApplication::processEvents();
     EXPECT_EQ(list->model(), nullptr);
