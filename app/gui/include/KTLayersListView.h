@@ -228,6 +228,7 @@ private:
     QList<int> SelectedRows() const;
     void ApplyMergeVisibleRule();
     void ToggleVisibility(int row, bool doubleClick);
+    void ToggleMaskLink(int row);
     void ApplyPointerCursor(const QPoint& pos);
     int ClippingHitAt(const QPoint& pos, int key) const;
     bool ThumbnailHitAt(const QPoint& pos, int key) const;

@@ -238,7 +238,8 @@ private:
     void SetBlendMode(int position);
     void CycleBlendModeForward();
     void CycleBlendModeBackward();
-    void PushDelayed(KestCommand* command, int type);
+    void PushDelayed(KestCommand* command, int type, uint layer);
+    bool ContinuesRun(int type, uint layer) const;
     void ApplyLock(unsigned bit, bool checked, const char* type);
     void SetAdjustmentWidget(VLAdjustmentWidget* widget);
     void ReleaseAdjustmentWidget();
@@ -333,6 +334,7 @@ private:
     QPointer<QItemSelectionModel> m_pathSelection;
     bool m_propertiesConnected = false;
     int m_lastDelayedType = -1;
+    uint m_lastDelayedLayer = 0;
     bool m_maskEditTarget = false;
     int m_blendingTimerId = -1;
     bool m_bInBlendingChanged = false;

@@ -710,7 +710,9 @@ void KTLayerDelegate::SetLayerName(uint index, KTDocumentInterface* document, co
     if (!document)
         return;
     if (!m_stack) {
-        document->SetLayerName(index, name);
+        // Without a history the rename is a direct change the file keeps.
+        if (document->SetLayerName(index, name))
+            document->MarkDirectChange();
         return;
     }
     auto* data = new LayerNameChangeCommandData;

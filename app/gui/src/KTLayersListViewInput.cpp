@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -150,6 +151,17 @@ void KTLayersListView::ToggleVisibility(int row, bool doubleClick)
     if (!layers || !document)
         return;
     const uint l = uint(row + 1);
+    // The eye is no undo step, yet the file keeps what it shows or hides:
+    // any layer it changed (a group's members and clipped layers too) leaves
+    // the document unsaved.
+    int changed = 0;
+    const QMetaObject::Connection watch =
+        connect(document, &KTDocumentInterface::VisibilityChanged, this, [&changed] { ++changed; });
+    const auto unwatch = qScopeGuard([&] {
+        disconnect(watch);
+        if (changed)
+            document->MarkDirectChange();
+    });
     auto inGroup = [&] { return document->IsGroup(l) || document->GetLayerGroup(l) != 0; };
     auto apply = [&](bool visible) {
         if (inGroup())
@@ -168,6 +180,19 @@ void KTLayersListView::ToggleVisibility(int row, bool doubleClick)
     }
     VLApplication::SendStatisticsEvent(QStringLiteral("layer_hide_layer"), 160,
                                        {{QStringLiteral("type"), UsageKindName(document->GetLayerType(l))}});
+}
+
+void KTLayersListView::ToggleMaskLink(int row)
+{
+    KTDocumentModel* layers = LayersModel();
+    KTDocumentInterface* document = Document();
+    if (!layers || !document)
+        return;
+    const bool linked = layers->GetMaskLinked(row);
+    layers->SetMaskLinked(row, !linked);
+    // No undo step; the file keeps the link.
+    if (layers->GetMaskLinked(row) != linked)
+        document->MarkDirectChange();
 }
 
 void KTLayersListView::mousePressEvent(QMouseEvent* event)
@@ -227,7 +252,7 @@ void KTLayersListView::mousePressEvent(QMouseEvent* event)
             ToggleVisibility(row, false);
             return;
         case KTLayerDelegate::LinkArea:
-            layers->SetMaskLinked(row, !layers->GetMaskLinked(row));
+            ToggleMaskLink(row);
             break;
         case KTLayerDelegate::MaskThumbnailArea:
             if (ExactlyModifier(modifiers, Qt::ShiftModifier)) {
@@ -327,7 +352,7 @@ void KTLayersListView::mouseDoubleClickEvent(QMouseEvent* event)
         ToggleVisibility(row, true);
         break;
     case KTLayerDelegate::LinkArea:
-        layers->SetMaskLinked(row, !layers->GetMaskLinked(row));
+        ToggleMaskLink(row);
         break;
     case KTLayerDelegate::MaskThumbnailArea:
         if (ExactlyModifier(QApplication::keyboardModifiers(), Qt::ShiftModifier)) {

@@ -842,7 +842,12 @@ void KTLayersListView::OnCollapseGroup(int row)
     KTDocumentInterface* document = Document();
     if (!layers || !document)
         return;
-    document->SetGroupCollapsed(uint(row + 1), !layers->IsGroupCollapseChecked(row));
+    const uint group = uint(row + 1);
+    const bool collapsed = document->IsGroupCollapsed(group);
+    document->SetGroupCollapsed(group, !layers->IsGroupCollapseChecked(row));
+    // No undo step; the file keeps the collapse.
+    if (document->IsGroupCollapsed(group) != collapsed)
+        document->MarkDirectChange();
 }
 
 void KTLayersListView::OnSetLayerColor(QAction* action)

@@ -441,10 +441,18 @@ void LayersWidget::OnDocumentUnlocked()
 // ---------------------------------------------------------------------------
 // Opacity and blend mode
 
-void LayersWidget::PushDelayed(KestCommand* command, int type)
+void LayersWidget::PushDelayed(KestCommand* command, int type, uint layer)
 {
     m_pDocumentView->GetHistory()->pushDelayed(command);
     m_lastDelayedType = type;
+    m_lastDelayedLayer = layer;
+}
+
+// A run of edits of one kind on one layer is one step; the next layer's run
+// is a step of its own, since the pending step records only its layer.
+bool LayersWidget::ContinuesRun(int type, uint layer) const
+{
+    return m_lastDelayedType == type && m_lastDelayedLayer == layer;
 }
 
 void LayersWidget::opacityChanged(int value)
@@ -455,7 +463,7 @@ void LayersWidget::opacityChanged(int value)
         return;
     const int row = selected.first().row();
     const double maximum = m_pOpacitySpin->maximum();
-    if (m_lastDelayedType != KestDataType_ChangeOpacityCommandData && m_pDocumentView && History()) {
+    if (!ContinuesRun(KestDataType_ChangeOpacityCommandData, uint(row + 1)) && m_pDocumentView && History()) {
         auto* data = new ChangeOpacityCommandData;
         // The value the user saw: the document's, one still on its way
         // through the opacity thread included. The model's copy follows that
@@ -467,9 +475,12 @@ void LayersWidget::opacityChanged(int value)
         auto* command = new ChangeOpacityCommand(model->GetDocument());
         command->SetCommandData(data);
         command->setText(tr("Change opacity"));
-        PushDelayed(command, KestDataType_ChangeOpacityCommandData);
+        PushDelayed(command, KestDataType_ChangeOpacityCommandData, uint(row + 1));
     }
     model->SetOpacity(row, value / maximum);
+    // Without a history the edit is a direct change the file keeps.
+    if (!History() && model->GetDocument())
+        model->GetDocument()->MarkDirectChange();
 }
 
 void LayersWidget::layerBlendingModeChanged(int)
@@ -480,7 +491,7 @@ void LayersWidget::layerBlendingModeChanged(int)
         return;
     const int row = selected.first().row();
     const unsigned mode = m_pBlendCombo->currentData().toUInt();
-    if (m_lastDelayedType != KestDataType_ChangeBlendModeCommandData && m_pDocumentView && History()) {
+    if (!ContinuesRun(KestDataType_ChangeBlendModeCommandData, uint(row + 1)) && m_pDocumentView && History()) {
         auto* data = new ChangeBlendModeCommandData;
         data->SetOldMode(model->GetBlendingMode(row));
         data->SetLayerNuber(uint(row + 1));
@@ -488,17 +499,23 @@ void LayersWidget::layerBlendingModeChanged(int)
         auto* command = new ChangeBlendCommand(model->GetDocument());
         command->SetCommandData(data);
         command->setText(tr("Change blend mode"));
-        PushDelayed(command, KestDataType_ChangeBlendModeCommandData);
+        PushDelayed(command, KestDataType_ChangeBlendModeCommandData, uint(row + 1));
     }
+    const unsigned before = model->GetBlendingMode(row);
     model->SetBlendingMode(row, mode);
+    if (!History() && model->GetDocument() && model->GetBlendingMode(row) != before)
+        model->GetDocument()->MarkDirectChange();
 }
 
+// The document's word of a value, whoever set it: the panel shows it. The
+// change itself is counted where it was made (the step of the panel's run,
+// an undo, a redo), never here: the word of an undo counted once more kept
+// the document changed at its saved point and let later undos reach 0 with
+// the document changed.
 void LayersWidget::OnOpacityChanged(uint layer, qreal opacity)
 {
-    KTDocumentInterface* document = Document();
-    if (!document)
+    if (!Document())
         return;
-    document->SetDocumentState(document->GetDocumentState() + 1);
     const QModelIndexList selected = SelectedLayers();
     if (selected.size() == 1 && layer == uint(selected.first().row() + 1))
         updateCurrentOpacity(opacity);
@@ -506,10 +523,8 @@ void LayersWidget::OnOpacityChanged(uint layer, qreal opacity)
 
 void LayersWidget::OnBlendModeChanged(uint layer, uint mode)
 {
-    KTDocumentInterface* document = Document();
-    if (!document)
+    if (!Document())
         return;
-    document->SetDocumentState(document->GetDocumentState() + 1);
     const QModelIndexList selected = SelectedLayers();
     if (selected.size() == 1 && layer == uint(selected.first().row() + 1))
         updateCurrentBlendingMode(int(mode));

@@ -72,7 +72,12 @@ void LayersWidget::ApplyLock(unsigned bit, bool checked, const char* type)
             updateCurrentOpacity(model->GetOpacity(row));
         }
     }
+    // The locks are no undo step, yet the file keeps them: a change counts
+    // as unsaved until the next save.
+    const unsigned before = model->GetLockFlags(row);
     model->SetLockFlags(row, bits);
+    if (model->GetLockFlags(row) != before && model->GetDocument())
+        model->GetDocument()->MarkDirectChange();
     VLApplication::SendStatisticsEvent(checked ? QStringLiteral("layer_lock") : QStringLiteral("layer_unlock"),
                                        checked ? 162 : 163, {{QStringLiteral("type"), QLatin1String(type)}});
 }
@@ -194,7 +199,7 @@ void LayersWidget::OnAdjustmentAboutParamChanged()
     QString session;
     if (!document->GetAdjustment(layer, adjustment) || !adjustment || !document->GetAdjustmentID(layer, session))
         return;
-    if (m_lastDelayedType == KestDataType_AdjustmentChangeCommandData || !History())
+    if (ContinuesRun(KestDataType_AdjustmentChangeCommandData, layer) || !History())
         return;
     auto* data = new AdjustmentChangeCommandData;
     data->SetLayerID(layer);
@@ -202,7 +207,7 @@ void LayersWidget::OnAdjustmentAboutParamChanged()
     auto* command = new AdjustmentChangeCommand(document);
     command->SetCommandData(data);
     command->setText(tr("Change adjustment"));
-    PushDelayed(command, KestDataType_AdjustmentChangeCommandData);
+    PushDelayed(command, KestDataType_AdjustmentChangeCommandData, layer);
 }
 
 void LayersWidget::OnShowAdjustmentMenu()
@@ -267,7 +272,8 @@ void LayersWidget::OnStyleToggled(bool on)
     if (!m_bStylizationAllowed || !document || on == document->IsStyleEnabled())
         return;
     document->SetStyleEnabled(on);
-    document->SetDocumentState(document->GetDocumentState() + 1);
+    // No undo step; the file keeps the switch.
+    document->MarkDirectChange();
     ShowBlendingWarning(on);
 }
 

@@ -11,6 +11,7 @@
 #include <KTChannelModel.h>
 #include <KestUndoStack.h>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -238,13 +239,34 @@ TEST_F(ChannelsListTest, TheFourCommandsAreUndoSteps)
     EXPECT_EQ(document->GetSelectionGeometry(), QRect(0, 0, 200, 100));
 }
 
+// A name given in the list's editor is no undo step, yet the file keeps it:
+// the document stays changed until it is saved. The same name again, and
+// the eyes, which the file does not keep, change nothing to save.
 TEST_F(ChannelsListTest, RenamingIsNotAnUndoStepAndCompositeRowsStayNamed)
 {
     Make({"Alpha 1"});
     const int steps = history.count();
-    EXPECT_TRUE(list->model()->setData(Row(4), QStringLiteral("Mask"), Qt::EditRole));
+    const auto rename = [this](const QString& name) {
+        list->edit(Row(4));
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    rename(QStringLiteral("Mask"));
     EXPECT_EQ(document->GetChannelName(0), QStringLiteral("Mask"));
     EXPECT_EQ(history.count(), steps);
+    EXPECT_TRUE(document->IsDocumentChanged());
+    EXPECT_TRUE(document->HasDirectChange());
+    document->SetDocumentSaved();
+    rename(QStringLiteral("Mask"));
+    for (int row : {1, 4}) {
+        const bool visible = Channels()->IsVisible(Row(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, Element(row, 0));
+        EXPECT_NE(Channels()->IsVisible(Row(row)), visible) << row;
+    }
+    EXPECT_FALSE(document->IsDocumentChanged());
     EXPECT_FALSE(list->model()->flags(Row(0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(list->model()->flags(Row(4)) & Qt::ItemIsEditable);
 }

@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QJsonObject>
 #include <QStandardItemModel>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -326,7 +328,7 @@ public:
         return rows;
     }
 
-    enum Part { Eye, Thumbnail, Name, Empty };
+    enum Part { Eye, Thumbnail, Name, Link, Arrow, Empty };
     QPoint At(int row, Part part) const
     {
         const QModelIndex index = list->model()->index(row, 0);
@@ -340,6 +342,10 @@ public:
             return rect.topLeft() + delegate->LayerThumbRect(r, index).center();
         case Name:
             return rect.topLeft() + delegate->TextRect(r, index).center();
+        case Link:
+            return rect.topLeft() + delegate->LinkRect(r, index).center();
+        case Arrow:
+            return rect.topLeft() + delegate->GroupArrowRect(r, index).center();
         case Empty:
             break;
         }
@@ -563,6 +569,65 @@ TEST_F(LayersListTest, TheEyeTogglesVisibilityWithoutSelectingOrRecording)
     EXPECT_TRUE(document->IsLayerVisible(1));
     EXPECT_EQ(events->WaitFor(5), QStringList({"Raster", "Raster", "Raster", "Raster", "Raster"}));
     VLStatisticsService::Install(nullptr);
+}
+
+// The eye, the link between a layer and its mask and a group's arrow change
+// what the file keeps without an undo step: each leaves the document changed
+// until it is saved, also when an undo and a redo of an earlier step bring
+// the history's count back to the saved point. Rows selected by a press and
+// a scroll of the list change nothing the file keeps.
+TEST_F(LayersListTest, TheEyeTheMaskLinkAndTheGroupArrowLeaveTheDocumentUnsaved)
+{
+    Make(3, QSize(40, 40));
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {3}, 3));
+    ASSERT_TRUE(document->CreateLayerMask(2, LayerImage(40, 40, 0xFFFFFFFFu), false));
+    Bind();
+    // Rows: L1, L2 with its mask, G, L3 inside G.
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    KestUndoStack* history = view->GetHistory();
+    struct Case
+    {
+        const char* what;
+        int row;
+        Part part;
+        std::function<bool()> value;
+    };
+    const Case cases[] = {
+        {"hide a layer", 0, Eye, [this] { return document->IsLayerVisible(1); }},
+        {"hide a group", 2, Eye, [this] { return document->IsLayerVisible(3); }},
+        {"hide a member of a group", 3, Eye, [this] { return document->IsLayerVisible(4); }},
+        {"unlink the mask", 1, Link, [this] { return document->IsMaskLinked(2); }},
+        {"collapse the group", 2, Arrow, [this] { return document->IsGroupCollapsed(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An earlier step, then a save.
+        list->GetDelegate()->SetLayerName(1, document, QStringLiteral("L1 ") + QLatin1String(c.what));
+        document->SetDocumentSaved();
+        const bool before = c.value();
+        Click(c.row, c.part);
+        ASSERT_NE(c.value(), before);
+        EXPECT_TRUE(document->IsDocumentChanged());
+        EXPECT_TRUE(document->HasDirectChange());
+        document->SetDocumentSaved();
+        EXPECT_FALSE(document->IsDocumentChanged());
+
+        Click(c.row, c.part); // and back
+        ASSERT_EQ(c.value(), before);
+        history->undo();
+        EXPECT_TRUE(document->IsDocumentChanged()) << "after the earlier step's undo";
+        history->redo();
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        EXPECT_TRUE(document->IsDocumentChanged()) << "the count at the saved point, the change still unsaved";
+        document->SetDocumentSaved();
+    }
+
+    Click(0, Name);
+    Click(1, Thumbnail);
+    Click(3, Name, Qt::ControlModifier);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    Settle();
+    EXPECT_FALSE(document->IsDocumentChanged());
 }
 
 TEST_F(LayersListTest, PressesSelectExtendToggleAndClear)

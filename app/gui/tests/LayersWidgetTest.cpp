@@ -32,6 +32,7 @@
 #include <QInputDialog>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -645,6 +646,144 @@ TEST_F(LayersPanelTest, LocksSetTheBitsAndReportThem)
     EXPECT_EQ(made->GetLayerLocks(2), 0u);
     VLStatisticsService::Install(nullptr);
     EXPECT_EQ(events->WaitFor(5).size(), 5);
+}
+
+// The lock buttons, a path's name given in the Paths tab and the image style
+// switch change what the file keeps without an undo step: each leaves the
+// document changed until it is saved, also when an undo and a redo of an
+// earlier step bring the history's count back to the saved point.
+TEST_F(LayersPanelTest, TheLocksAPathsNameAndTheStyleSwitchLeaveTheDocumentUnsaved)
+{
+    KTDocumentInterface* made = Make(2);
+    KTPathsListModel* paths = made->GetPathListModel();
+    paths->PushBackPath(KTPath(), QStringLiteral("Path 1"));
+    Bind(made);
+    panel->setPathsModel(paths, view->GetPathSelection());
+    Select({0});
+    QCheckBox* style = W<QCheckBox>("m_pStyleEnable");
+    const auto click = [this](const char* name) { return [this, name] { W(name)->click(); }; };
+    const auto locks = [made] { return QVariant(made->GetLayerLocks(1)); };
+    const auto renamePath = [this, paths] {
+        PathListView* list = panel->GetPathList();
+        list->edit(paths->index(0, 0));
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(paths->GetPathName(0) == QStringLiteral("Path 1") ? QStringLiteral("Outline")
+                                                                          : QStringLiteral("Path 1"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+    };
+    // The blending thread takes the switch and reports it, queued.
+    const auto switchStyle = [this, made, style] {
+        const bool on = !style->isChecked();
+        style->setChecked(on);
+        QSignalSpy reported(made, &KTDocumentInterface::StyleStateChanged);
+        while (made->IsStyleEnabled() != on)
+            ASSERT_TRUE(reported.wait(VLTest::Scaled(VLGuiTest::kTimeout)));
+        ASSERT_TRUE(VLGuiTest::WaitUntilQuiet(made, [&] { return made->IsStyleEnabled() == on; }));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<QVariant()> value;
+    };
+    const Case cases[] = {
+        {"lock transparent pixels", click("m_pLockTransparent"), locks},
+        {"lock image pixels", click("m_pLockImage"), locks},
+        {"lock the position", click("m_pLockPosition"), locks},
+        {"lock all", click("m_pLockAll"), locks},
+        {"rename a path", renamePath, [paths] { return QVariant(paths->GetPathName(0)); }},
+        {"switch the image style", switchStyle, [made] { return QVariant(made->IsStyleEnabled()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An earlier step, then a save.
+        panel->GetLayersList()->GetDelegate()->SetLayerName(2, made, QStringLiteral("L2 ") + QLatin1String(c.what));
+        made->SetDocumentSaved();
+        const int steps = History()->count();
+        const QVariant before = c.value();
+        c.change();
+        ASSERT_NE(c.value(), before);
+        EXPECT_EQ(History()->count(), steps) << "no step of its own";
+        EXPECT_TRUE(made->IsDocumentChanged());
+        EXPECT_TRUE(made->HasDirectChange());
+        made->SetDocumentSaved();
+        EXPECT_FALSE(made->IsDocumentChanged());
+
+        c.change(); // and back
+        ASSERT_EQ(c.value(), before);
+        History()->undo();
+        EXPECT_TRUE(made->IsDocumentChanged()) << "after the earlier step's undo";
+        History()->redo();
+        EXPECT_EQ(made->GetDocumentState(), 0);
+        EXPECT_TRUE(made->IsDocumentChanged()) << "the count at the saved point, the change still unsaved";
+        made->SetDocumentSaved();
+    }
+}
+
+// A run of opacity or blend mode edits is one step, counted once: its undo
+// brings the document back to its saved point (the document's word of each
+// value, which the panel shows, counted every value again, also the undo's),
+// and undos of steps before the save then leave it changed, never at a
+// count that looks saved. A run on another layer is a step of its own.
+TEST_F(LayersPanelTest, OpacityAndBlendRunsCountOnceAndEachLayerRunsOnItsOwn)
+{
+    Bind(Make(2));
+    Select({0});
+    KTLayerDelegate* names = panel->GetLayersList()->GetDelegate();
+    names->SetLayerName(1, document, QStringLiteral("A"));
+    names->SetLayerName(2, document, QStringLiteral("B"));
+    document->SetDocumentSaved();
+    const int saved = History()->count();
+
+    // The document's word of the value comes queued from its opacity thread.
+    QSignalSpy told(document, &KTDocumentInterface::OpacityChanged);
+    Opacity()->setValue(50);
+    ASSERT_TRUE(told.count() > 0 || told.wait(VLTest::Scaled(VLGuiTest::kTimeout)));
+    History()->commit();
+    WaitOpacity(0.5);
+    EXPECT_EQ(document->GetDocumentState(), 1);
+    EXPECT_TRUE(document->IsDocumentChanged());
+    History()->undo();
+    ASSERT_TRUE(WaitPanelOpacity(document, 100));
+    WaitOpacity(1.0);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_FALSE(document->IsDocumentChanged()) << "back at the saved point";
+    History()->undo();
+    History()->undo();
+    EXPECT_EQ(document->GetDocumentState(), -2);
+    EXPECT_TRUE(document->IsDocumentChanged());
+    History()->redo();
+    History()->redo();
+    EXPECT_FALSE(document->IsDocumentChanged());
+
+    Blend()->setCurrentIndex(2);
+    History()->commit();
+    EXPECT_EQ(document->GetDocumentState(), 1);
+    History()->undo();
+    EXPECT_EQ(document->GetLayerBlendMode(1), 0u);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_FALSE(document->IsDocumentChanged());
+    EXPECT_FALSE(document->HasDirectChange());
+
+    // A run on L1, then one on L2 before any commit: two steps, each undone
+    // on its own layer.
+    Opacity()->setValue(30);
+    Select({1});
+    Opacity()->setValue(70);
+    History()->commit();
+    WaitOpacity(0.3, 1);
+    WaitOpacity(0.7, 2);
+    EXPECT_EQ(History()->count(), saved + 2);
+    EXPECT_EQ(document->GetDocumentState(), 2);
+    History()->undo();
+    WaitOpacity(1.0, 2);
+    WaitOpacity(0.3, 1);
+    History()->undo();
+    WaitOpacity(1.0, 1);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_FALSE(document->IsDocumentChanged());
 }
 
 TEST_F(LayersPanelTest, TheAdjustmentPanelRecordsOneRowPerRun)

@@ -551,7 +551,7 @@ bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
             return false;
         }
     }
-    if (document->GetDocumentState() == 0)
+    if (!document->IsDocumentChanged())
         return true;
     area->ShowDocument(window);
     KTMessageBox box(q);

@@ -449,12 +449,14 @@ void VLBackupManager::Watch(KTDocumentInterface* document)
     m_documents.append(document);
     m_changes.insert(document, 0);
     const QString identifier = document->GetDocumentIdentifier();
-    connect(document, &KTDocumentInterface::DocumentStateChanged, this, [this, document, identifier](int state) {
+    connect(document, &KTDocumentInterface::DocumentStateChanged, this, [this, document, identifier](int) {
         const auto changes = m_changes.find(document);
         if (changes == m_changes.end())
             return;
         ++*changes;
-        if (state == 0) {
+        // Back at the saved point with no direct change left (a save, or
+        // the steps since it undone): nothing unsaved to keep.
+        if (!document->IsDocumentChanged()) {
             m_backedUp.remove(document);
             Forget(identifier);
         }
@@ -561,7 +563,8 @@ void VLBackupManager::BackupNow(bool wait)
         const int state = document->GetDocumentState();
         const quint64 changes = m_changes.value(document);
         const auto backedUp = m_backedUp.constFind(document);
-        if (state == 0 || (backedUp != m_backedUp.cend() && *backedUp == changes) || document->GetLockState())
+        if (!document->IsDocumentChanged() || (backedUp != m_backedUp.cend() && *backedUp == changes) ||
+            document->GetLockState())
             continue;
         VLImageFileWriter* writer = files->CreateWriter(kLayered);
         if (!writer)
@@ -649,7 +652,7 @@ void VLBackupManager::OnRoundFinished()
         }
         // A document closed meanwhile has had its backup deleted already; one
         // saved meanwhile has nothing unsaved to keep.
-        if (!m_documents.contains(job.document) || job.document->GetDocumentState() == 0) {
+        if (!m_documents.contains(job.document) || !job.document->IsDocumentChanged()) {
             m_entries.remove(job.identifier);
             QFile::remove(File(job.identifier));
             continue;

@@ -15,6 +15,8 @@
 #include "KTDockWidget.h"
 #include "KTTitleBar.h"
 #include "KTLayersListView.h"
+#include "KTPathElement.h"
+#include "KTLayerDelegate.h"
 #include "LayersWidget.h"
 #include "KTChannelsListView.h"
 #include <QLabel>
@@ -1387,7 +1389,11 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.topLeft() + QPoint(8, row.height() / 2));
     EXPECT_FALSE(document->IsLayerVisible(2));
 
+    // A hidden layer is a change to save.
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     ASSERT_TRUE(main->CloseAllDocuments());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     Settle();
     QCoreApplication::processEvents();
     EXPECT_EQ(list->model(), nullptr);
@@ -2383,6 +2389,140 @@ TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
     backups->Stop();
     EXPECT_FALSE(QFile::exists(backup));
     EXPECT_TRUE(backups->ReadIndex().isEmpty());
+}
+
+// Each change the panels make without an undo step that the file keeps
+// (a layer hidden, each lock, a mask unlinked and linked again, a group
+// collapsed, a path and an alpha channel renamed) enables Save, makes the
+// close and the quit question ask and is backed up; Save writes it and ends
+// all three. The same change again, then an undo of a step made before the
+// save, still asks, also once a redo brings the history's count back to the
+// saved point.
+TEST_F(MainWindowTest, ChangesWithoutAnUndoStepAreSavedAskedAboutAndBackedUp)
+{
+    VLApplication::LoadPlugins(FilePlugins());
+    main->RestoreLayout();
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    ASSERT_NE(save, nullptr);
+    VLBackupManager* backups = Backups();
+    ASSERT_NE(backups, nullptr);
+
+    // Rows: Group, Member inside it, Masked with its mask, Back; one path,
+    // one alpha channel.
+    const QString path = photos.filePath("layers.velx");
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    VLTest::HoldBlendingThenResize(document, QSize(40, 30));
+    VLImageRGBA32 white(40, 30);
+    white.Fill(0xFFFFFFFFu);
+    for (const char* name : {"Back", "Masked", "Member"})
+        ASSERT_TRUE(document->InsertLayerWithImage(QLatin1String(name), white, QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(document->CreateLayerMask(2, white, false));
+    ASSERT_TRUE(document->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {1}, 1));
+    ASSERT_TRUE(document->AddChannel("Alpha 1", white));
+    document->GetPathListModel()->PushBackPath(KTPath(), "Path 1");
+    document->SetDocumentName("layers.velx");
+    ASSERT_TRUE(main->AddDocument(document, path, QByteArray()));
+    QCoreApplication::processEvents();
+    LayersWidget* panel = LayersWidget::GetInstance();
+    ASSERT_NE(panel, nullptr);
+    VLDocumentWidget* window = WindowOf(document);
+    ASSERT_NE(window, nullptr);
+    KestUndoStack* history = window->GetView()->GetHistory();
+    KTLayersListView* list = panel->GetLayersList();
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    list->resize(300, 400);
+    QCoreApplication::processEvents();
+
+    const auto at = [list](int row, QRect (KTLayerDelegate::*part)(const QRect&, const QModelIndex&) const) {
+        const QModelIndex index = list->model()->index(row, 0);
+        const QRect rect = list->visualRect(index);
+        const QRect r = QRect(QPoint(), rect.size()).adjusted(1, 1, -1, -1);
+        return rect.topLeft() + (list->GetDelegate()->*part)(r, index).center();
+    };
+    const auto click = [list](const QPoint& point) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
+    };
+    const auto lock = [panel, list](const char* button) {
+        list->selectionModel()->clearSelection();
+        list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select);
+        QCoreApplication::processEvents();
+        panel->findChild<QToolButton*>(QLatin1String(button))->click();
+    };
+    // A name typed into a list's own editor.
+    const auto rename = [](QAbstractItemView* view, int row, const QString& name, const QString& other) {
+        const QModelIndex index = view->model()->index(row, 0);
+        view->edit(index);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(index.data().toString() == name ? other : name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"hide a layer", [&] { click(list->visualRect(list->model()->index(3, 0)).topLeft() + QPoint(8, 10)); }},
+        {"lock transparent pixels", [&] { lock("m_pLockTransparent"); }},
+        {"lock image pixels", [&] { lock("m_pLockImage"); }},
+        {"lock the position", [&] { lock("m_pLockPosition"); }},
+        {"lock all", [&] { lock("m_pLockAll"); }},
+        {"unlink the mask", [&] { click(at(2, &KTLayerDelegate::LinkRect)); }},
+        {"collapse the group", [&] { click(at(0, &KTLayerDelegate::GroupArrowRect)); }},
+        {"rename the path", [&] { rename(panel->GetPathList(), 0, "Outline", "Path 1"); }},
+        {"rename the channel", [&] { rename(panel->GetChannelsList(), 4, "Cut-out", "Alpha 1"); }},
+    };
+    const QString question = "Image \"layers.velx\" has not been saved!";
+    // Asked, answered Cancel: the window stays.
+    const auto asks = [&](bool quit) {
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+        const bool closed = quit ? top->close() : main->GetDocumentArea()->CloseDocument(window);
+        Settle();
+        return !closed && KTKernelTesting::MessageBoxCalls().size() == 1 &&
+               KTKernelTesting::MessageBoxCalls().at(0).text == question;
+    };
+    const auto written = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A step, then a save.
+        list->GetDelegate()->SetLayerName(4, document, QStringLiteral("Back ") + QLatin1String(c.what));
+        save->trigger();
+        ASSERT_FALSE(save->isEnabled());
+        const QByteArray before = written();
+        ASSERT_FALSE(before.isEmpty());
+
+        c.change();
+        EXPECT_TRUE(save->isEnabled());
+        ASSERT_TRUE(asks(false)) << "the close question";
+        ASSERT_TRUE(asks(true)) << "the quit question";
+        backups->BackupNow(true);
+        EXPECT_EQ(IndexedNames(), QStringList{"layers.velx"});
+        save->trigger();
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_NE(written(), before) << "Save wrote the change";
+        EXPECT_TRUE(IndexedNames().isEmpty()) << "nothing unsaved to back up";
+
+        c.change(); // and back
+        history->undo();
+        ASSERT_TRUE(asks(false)) << "after the step's undo";
+        history->redo();
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        EXPECT_TRUE(save->isEnabled());
+        ASSERT_TRUE(asks(false)) << "the count at the saved point, the change unsaved";
+        save->trigger();
+        EXPECT_EQ(written(), before) << "as it was";
+    }
+    KTKernelTesting::Reset();
+    EXPECT_TRUE(main->CloseAllDocuments());
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    Settle();
 }
 
 // A reopened backup stays until the document is backed up again, saved or

@@ -173,8 +173,25 @@ public:
 
     // ---- state counters, lock flag, close request -----------------------
 
+    // The undo history's count: 0 at the saved point, each step +1 as it is
+    // done and -1 as it is undone. Whether anything is left to save is
+    // IsDocumentChanged, never this count alone.
     void SetDocumentState(int state);
     int GetDocumentState() const;
+    // A change the file keeps that the undo history does not record (a
+    // layer hidden or locked, a mask linked, a group collapsed, a path or a
+    // channel renamed in the panels): it stays unsaved whatever undo and
+    // redo do to the count, until the document is saved. Announced as a
+    // state change (DocumentStateChanged with the count as it stands), each
+    // time, so a backup made before it is made again.
+    void MarkDirectChange();
+    bool HasDirectChange() const;
+    // What Save, the close and quit questions and the backups ask: the count
+    // away from the saved point, or a direct change since the last save.
+    bool IsDocumentChanged() const;
+    // The document as it stands is in its file: the count back at 0 and no
+    // direct change left; announced when either was set.
+    void SetDocumentSaved();
     void SetBackupDocumentState(int state);
     int GetBackupDocumentState() const;
     bool Lock();
@@ -608,6 +625,7 @@ private:
     // Read by the screens' passes on pool threads.
     std::atomic<bool> m_hasSelection{false};
     int m_documentState = 0;
+    bool m_directChange = false;
     int m_backupDocumentState = 0;
     QString m_name;
     QFileInfo m_file;

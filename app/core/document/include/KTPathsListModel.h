@@ -35,6 +35,12 @@ public:
     explicit KTPathsListModel(QObject* parent = nullptr);
     ~KTPathsListModel() override;
 
+    // The list's own editor renames a path here (its text, under the lock
+    // the file writer reads names under, and its tool tip). The rename is no
+    // undo step, yet the file keeps the name: the document this model
+    // belongs to (its parent) counts it as a direct change.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
     // ---- queries ----------------------------------------------------------
 
     KTPath GetPath(int index) const;

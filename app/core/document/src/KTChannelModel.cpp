@@ -152,7 +152,14 @@ bool KTChannelModel::SetText(const QModelIndex& index, const QString& name) cons
     const int composite = GetCompositeChannelsCount();
     if (!index.isValid() || index.row() < composite || !m_document)
         return false;
-    return m_document->SetChannelName(uint(index.row() - composite), name);
+    const uint channel = uint(index.row() - composite);
+    const bool renamed = m_document->GetChannelName(channel) != name;
+    if (!m_document->SetChannelName(channel, name))
+        return false;
+    // The tab's rename is no undo step, yet the file keeps the name.
+    if (renamed)
+        m_document->MarkDirectChange();
+    return true;
 }
 
 bool KTChannelModel::SetVisible(const QModelIndex& index, bool visible)

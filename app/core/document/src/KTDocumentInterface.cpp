@@ -363,6 +363,32 @@ int KTDocumentInterface::GetDocumentState() const
     return m_documentState;
 }
 
+void KTDocumentInterface::MarkDirectChange()
+{
+    m_directChange = true;
+    emit DocumentStateChanged(m_documentState);
+}
+
+bool KTDocumentInterface::HasDirectChange() const
+{
+    return m_directChange;
+}
+
+bool KTDocumentInterface::IsDocumentChanged() const
+{
+    return m_documentState != 0 || m_directChange;
+}
+
+void KTDocumentInterface::SetDocumentSaved()
+{
+    const bool changed = IsDocumentChanged();
+    m_directChange = false;
+    m_documentState = 0;
+    m_backupDocumentState = 0;
+    if (changed)
+        emit DocumentStateChanged(0);
+}
+
 void KTDocumentInterface::SetBackupDocumentState(int state)
 {
     m_backupDocumentState = state;

@@ -1,5 +1,6 @@
 #include "KTPathsListModel.h"
 
+#include "KTDocumentInterface.h"
 #include "VLDiagnostics.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,22 @@ KTPathsListModel::KTPathsListModel(QObject* parent) : QStandardItemModel(parent)
 }
 
 KTPathsListModel::~KTPathsListModel() = default;
+
+bool KTPathsListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.parent().isValid() || index.column() != 0 ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return QStandardItemModel::setData(index, value, role);
+    const QString name = value.toString();
+    const bool renamed = GetPathName(index.row()) != name;
+    if (!SetPathName(index.row(), name))
+        return false;
+    if (renamed) {
+        if (auto* document = qobject_cast<KTDocumentInterface*>(QObject::parent()))
+            document->MarkDirectChange();
+    }
+    return true;
+}
 
 // ---- queries ---------------------------------------------------------------
 

@@ -117,6 +117,45 @@ TEST_F(KTDocumentInterfaceTest, SelectionMovesAnnounceOldAndNewOffsets)
     EXPECT_EQ(moved[1][1].toPoint(), QPoint(1, 1));
 }
 
+// A change the undo history does not record keeps the document changed
+// whatever the count does (an undo back to the saved point, or past it and
+// back again), each one announced; only a save ends it, announced once.
+TEST_F(KTDocumentInterfaceTest, ADirectChangeStaysUnsavedWhateverTheCountDoesUntilASave)
+{
+    EXPECT_FALSE(document->IsDocumentChanged());
+    EXPECT_FALSE(document->HasDirectChange());
+    QSignalSpy state(document, &KTDocumentInterface::DocumentStateChanged);
+    document->SetDocumentState(1);
+    document->MarkDirectChange();
+    document->MarkDirectChange();
+    ASSERT_EQ(state.size(), 3);
+    EXPECT_EQ(state.at(2).at(0).toInt(), 1) << "announced with the count as it stands";
+    for (const int count : {0, -1, 0, 2, 0}) {
+        document->SetDocumentState(count);
+        EXPECT_TRUE(document->IsDocumentChanged()) << count;
+        EXPECT_TRUE(document->HasDirectChange()) << count;
+    }
+
+    document->SetBackupDocumentState(4);
+    state.clear();
+    document->SetDocumentSaved();
+    EXPECT_FALSE(document->IsDocumentChanged());
+    EXPECT_FALSE(document->HasDirectChange());
+    EXPECT_EQ(document->GetBackupDocumentState(), 0);
+    ASSERT_EQ(state.size(), 1) << "the count was 0 already: the save is announced all the same";
+    EXPECT_EQ(state.at(0).at(0).toInt(), 0);
+    document->SetDocumentSaved();
+    EXPECT_EQ(state.size(), 1) << "nothing was left to save";
+
+    // The count alone, as before.
+    document->SetDocumentState(-2);
+    EXPECT_TRUE(document->IsDocumentChanged());
+    document->SetDocumentSaved();
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_FALSE(document->IsDocumentChanged());
+    EXPECT_EQ(state.size(), 3);
+}
+
 TEST_F(KTDocumentInterfaceTest, CountersFlagsAndNamesSignalOnlyRealChanges)
 {
     QSignalSpy state(document, &KTDocumentInterface::DocumentStateChanged);

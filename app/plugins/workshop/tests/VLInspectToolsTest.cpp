@@ -36,6 +36,7 @@
 #include "VLToolGroupManager.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -243,6 +244,45 @@ TEST_F(ColorSamplerTest, ClearAndItsUndoKeepOrderAndFormats)
     sampler->DeleteFromMenu(); // the menu's row was used up
     EXPECT_EQ(Rows().size(), 3);
     EXPECT_EQ(Model()->rowCount(), 3);
+}
+
+// A sample's format chosen in its marker's menu and the size on the
+// sampler's bar are no undo steps, yet the file keeps each sample's format
+// and radius: the document stays changed until it is saved, also when an
+// undo and a redo of an earlier step bring the count back to the saved
+// point. The format a sample has already changes nothing.
+TEST_F(ColorSamplerTest, AFormatFromTheMenuAndTheBarsSizeLeaveTheDocumentUnsaved)
+{
+    Click(QPointF(10, 10));
+    ASSERT_EQ(Model()->rowCount(), 1);
+    document->SetDocumentSaved();
+    const auto fromMenu = [this](void (ColorSamplerPrivate::*entry)()) {
+        Click(Marker(0), Qt::RightButton);
+        sampler->GetSampleMenu()->hide();
+        (sampler->*entry)();
+    };
+    fromMenu(&ColorSamplerPrivate::RGBFromMenu);
+    EXPECT_FALSE(document->IsDocumentChanged()) << "RGB already";
+    fromMenu(&ColorSamplerPrivate::CMYKFromMenu);
+    EXPECT_EQ(Model()->GetDisplayFormat(0), KTColorSampleModel::SampleCMYK);
+    EXPECT_TRUE(document->IsDocumentChanged());
+    EXPECT_TRUE(document->HasDirectChange());
+    document->SetDocumentSaved();
+    fromMenu(&ColorSamplerPrivate::RGBFromMenu);
+    Stack()->undo();
+    EXPECT_TRUE(document->IsDocumentChanged());
+    Stack()->redo();
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_TRUE(document->IsDocumentChanged());
+
+    document->SetDocumentSaved();
+    auto* size = sampler->GetSamplerBar()->findChild<QComboBox*>("m_pSize");
+    ASSERT_NE(size, nullptr);
+    ASSERT_GT(size->count(), 1);
+    const int radius = Model()->GetSampleRadius(0);
+    size->setCurrentIndex(size->currentIndex() == 0 ? 1 : 0);
+    ASSERT_NE(Model()->GetSampleRadius(0), radius);
+    EXPECT_TRUE(document->IsDocumentChanged());
 }
 
 TEST_F(ColorSamplerTest, AtRatioTwoAMarkerNearTheRightEdgeStaysWhileItsPixelIsInside)

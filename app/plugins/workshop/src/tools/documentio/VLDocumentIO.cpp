@@ -483,7 +483,7 @@ void VLDocumentIO::SaveState()
     if (!m_save)
         return;
     KTDocumentInterface* document = CurrentDocument();
-    m_save->setEnabled(document && !document->GetLockState() && document->GetDocumentState() != 0);
+    m_save->setEnabled(document && !document->GetLockState() && document->IsDocumentChanged());
 }
 
 KTDocumentInterface* VLDocumentIO::CurrentDocument() const
@@ -749,7 +749,7 @@ bool VLDocumentIO::SaveDocument(KTDocumentInterface* document)
     if (VLRecentManager* recent = VLRecentManager::GetInstance())
         recent->ContentUpdated(path);
     if (whole)
-        document->SetDocumentState(0);
+        document->SetDocumentSaved();
     VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));
     SendFileEvent(document, suffix, QStringLiteral("file_save"), true);
     return true;
@@ -806,7 +806,7 @@ bool VLDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QString& 
     document->SetDocumentName(QFileInfo(chosen).fileName());
     document->SetDocumentFile(QFileInfo(chosen));
     if (whole)
-        document->SetDocumentState(0);
+        document->SetDocumentSaved();
     const bool sameSuffix = QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
     manager->SetDocumentFilePath(document, QDir::toNativeSeparators(chosen), sameSuffix ? format : QByteArray());
     VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));

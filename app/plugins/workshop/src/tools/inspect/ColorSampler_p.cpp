@@ -350,8 +350,15 @@ void ColorSamplerPrivate::SampleRadiusChanged(int radius)
     KTColorSampleModel* model = Model();
     if (!IsActive() || !GetDocumentView() || !model)
         return;
-    for (int row = 0; row < model->rowCount(); ++row)
+    bool changed = false;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        int before = 0;
+        changed = (model->GetSampleRadius(row, before) && before != qMax(0, radius)) || changed;
         model->SetSampleRadius(row, qMax(0, radius));
+    }
+    // No undo step, yet the file keeps each sample's radius.
+    if (changed)
+        GetDocument()->MarkDirectChange();
 }
 
 void ColorSamplerPrivate::ClearPoints()
@@ -512,7 +519,13 @@ void ColorSamplerPrivate::SetFormatFromMenu(int format)
     KTColorSampleModel* model = Model();
     if (m_menuRow < 0 || m_menuRow >= m_nodes.size() || !model)
         return;
-    model->SetDisplayFormat(m_menuRow, static_cast<KTColorSampleModel::SampleFormat>(format));
+    const auto chosen = static_cast<KTColorSampleModel::SampleFormat>(format);
+    KTColorSampleModel::SampleFormat before = chosen;
+    model->GetDisplayFormat(m_menuRow, before);
+    model->SetDisplayFormat(m_menuRow, chosen);
+    // No undo step, yet the file keeps each sample's format.
+    if (before != chosen)
+        GetDocument()->MarkDirectChange();
     m_menuRow = -1;
 }
 
