@@ -7,6 +7,8 @@
 # in the locale's encoding. Each program runs the tests of its own that
 # make temporary folders and files (a killed child process, a pattern
 # folder made once, the shell's probe folders, presets in user folders).
+# The temporary folder is private (mode 0700, as mktemp -d makes it), which
+# the hand-over test of a peer of another user has to get past.
 set -uo pipefail
 BIN="$1"
 uid="$(id -u)"
@@ -49,7 +51,7 @@ run fails support_tests --gtest_also_run_disabled_tests \
   --gtest_filter=TestLeftovers.DISABLED_APageFileLeftFailsTheProgram
 run 0 document_tests --gtest_filter=KTScaledCacheBuffer.AKilledProcessLeavesNoPageFile
 run 0 gui_tests --gtest_filter='PatternSelectWidgetTest.*'
-run 0 shell_tests --gtest_filter='MainWindowStyleTest.*:VLPresetFilesAtStart.*:KTHandOverProcesses.*'
+run 0 shell_tests --gtest_filter='MainWindowStyleTest.*:VLPresetFilesAtStart.*:KTHandOverProcesses.*:HandOver.*'
 run 0 workshop_tests --gtest_filter='BrushPresetStoreTest.AFileThatCannotBeKeptAsideIsNotWrittenWithLess:BrushPresetStoreTest.NoRegularFileAtThePresetPathIsToldAndLeftAlone'
 
 [ "$failed" = 0 ]
