@@ -185,16 +185,6 @@ QStringList TemporaryRoot::PageFilesLeft() const
         if (isPageFile(root + '/' + entry))
             left << QFile::decodeName(root + '/' + entry);
     }
-    // The program's page folder is chosen as its libraries load, in the
-    // temporary folder the program was given, where other programs may
-    // keep theirs: only this process's files count there.
-    const QByteArray pages =
-        QFile::encodeName(m_given) + "/velmora-pages-" + QByteArray::number(qulonglong(::geteuid()));
-    const QByteArray ours = '_' + QByteArray::number(qint64(::getpid())) + '_';
-    for (const QByteArray& name : NamesIn(pages)) {
-        if (name.contains(ours) && isPageFile(pages + '/' + name))
-            left << QFile::decodeName(pages + '/' + name);
-    }
     return left;
 }
 

@@ -35,9 +35,8 @@ public:
     QString Path() const { return m_path; }
     QString Home() const { return m_home; }
     // The page files still in the folder (in any page folder, the one in
-    // the home's cache folder too) and this process's in the page folder of
-    // the temporary folder given, when the folder is the program's own:
-    // documents give theirs back as they go, so none outlives the tests.
+    // the home's cache folder too), when it is the program's own: documents
+    // give theirs back as they go, so none outlives the tests.
     QStringList PageFilesLeft() const;
     // Removes what the process made, folders a test closed to their owner
     // included, and gives TMPDIR (and the folder's name for programs

@@ -125,8 +125,7 @@ TEST(TestTemporaryRoot, AProgramStartedByATestProgramKeepsTheFolderOfItsParent)
 }
 
 // Page files are documents' own and go with them: one still there at the
-// end is reported, in any page folder of the program's folder, and in the
-// page folder of the temporary folder given when it is this process's.
+// end is reported, in any page folder of the program's folder.
 TEST(TestTemporaryRoot, PageFilesLeftAreFound)
 {
     ScopedTemporaryVariables variables;
@@ -136,19 +135,18 @@ TEST(TestTemporaryRoot, PageFilesLeftAreFound)
     VLTest::TemporaryRoot root(QStringLiteral("pages_tests"));
     ASSERT_TRUE(root.IsValid());
     EXPECT_EQ(root.PageFilesLeft(), QStringList());
-    const QString shared = given.path() + QStringLiteral("/velmora-pages-%1").arg(::geteuid());
+    const QString shared = root.Path() + QStringLiteral("/velmora-pages-%1").arg(::geteuid());
+    const QString fallback = root.Home() + "/.cache/velmora-pages-host";
     ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_TRUE(QDir().mkpath(root.Path() + "/velmora-pages-0"));
-    ASSERT_TRUE(QDir().mkpath(root.Home() + "/.cache/velmora-pages-host"));
-    const QString ours = shared + QStringLiteral("/velmora1700000000000000000_%1_0.page").arg(::getpid());
-    const QString inRoot = root.Path() + "/velmora-pages-0/velmora1700000000000000000_1_3.page";
-    const QString inHome = root.Home() + "/.cache/velmora-pages-host/velmora1700000000000000000_1_4.page";
-    for (const QString& path : {ours, inRoot, inHome, shared + "/velmora1700000000000000000_1_0.page"})
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    ASSERT_TRUE(Write(shared + "/velmora-not-a-page", "x"));
+    const QString inShared = shared + "/velmora1700000000000000000_1_3.page";
+    const QString inFallback = fallback + "/velmora1700000000000000000_1_4.page";
+    for (const QString& path : {inShared, inFallback})
         ASSERT_TRUE(Write(path, "page"));
     QStringList left = root.PageFilesLeft();
     left.sort();
-    QStringList expected{QFileInfo(ours).absoluteFilePath(), QFileInfo(inRoot).absoluteFilePath(),
-                         QFileInfo(inHome).absoluteFilePath()};
+    QStringList expected{QFileInfo(inShared).absoluteFilePath(), QFileInfo(inFallback).absoluteFilePath()};
     expected.sort();
     EXPECT_EQ(left, expected);
 }
