@@ -145,7 +145,7 @@ void MakeRemovable(const QString& path)
     OpenToOwner(QFile::encodeName(path));
 }
 
-TemporaryRoot::TemporaryRoot(const QString& program)
+TemporaryRoot::TemporaryRoot()
     : m_given(QDir::tempPath()), m_givenMarker(qgetenv(kTemporaryRootVariable))
 {
     const QString inherited = QFile::decodeName(m_givenMarker);
@@ -153,7 +153,7 @@ TemporaryRoot::TemporaryRoot(const QString& program)
         IsRealFolder(QFile::encodeName(inherited))) {
         m_path = inherited;
     } else {
-        m_path = MakeTemporaryFolder(m_given + QLatin1Char('/') + program + QStringLiteral("-XXXXXX"));
+        m_path = MakeTemporaryFolder(m_given + QStringLiteral("/vl-XXXXXX"));
         m_own = !m_path.isEmpty();
     }
     if (m_path.isEmpty())

@@ -18,15 +18,17 @@
 namespace VLTest {
 
 // The program's own folder in the temporary folder it was given, made as a
-// temporary folder is (a fresh name, mode 0700). TMPDIR names it while the
-// program runs, so the folders and files of its tests, and of every process
-// they start, land there. A test program started by a test program (a child
-// run, a death test) keeps the folder it inherits, which its parent
-// removes. Each process gets a private home inside it.
+// temporary folder is (a fresh name, "vl-XXXXXX", mode 0700; short, since
+// the local sockets of the tests and of the programs they start are made
+// below it, and a socket's path has at most 107 bytes). TMPDIR names it
+// while the program runs, so the folders and files of its tests, and of
+// every process they start, land there. A test program started by a test
+// program (a child run, a death test) keeps the folder it inherits, which
+// its parent removes. Each process gets a private home inside it.
 class TemporaryRoot
 {
 public:
-    explicit TemporaryRoot(const QString& program);
+    TemporaryRoot();
     ~TemporaryRoot();
     TemporaryRoot(const TemporaryRoot&) = delete;
     TemporaryRoot& operator=(const TemporaryRoot&) = delete;

@@ -176,7 +176,7 @@ private:
 template <class App>
 int RunAllTests(int argc, char** argv)
 {
-    TemporaryRoot root(QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "tests")).fileName());
+    TemporaryRoot root;
     if (!root.IsValid())
         return 2;
     qputenv("HOME", QFile::encodeName(root.Home()));

@@ -78,10 +78,10 @@ TEST(TestTemporaryRoot, TakesTheTemporaryFilesOfTheProgramAndGoesWithEverythingI
     qputenv("TMPDIR", QFile::encodeName(given.path()));
     qunsetenv("VL_TEST_TEMPORARY_ROOT");
     {
-        VLTest::TemporaryRoot root(QStringLiteral("some_tests"));
+        VLTest::TemporaryRoot root;
         ASSERT_TRUE(root.IsValid());
         EXPECT_EQ(QFileInfo(root.Path()).absolutePath(), QFileInfo(given.path()).absoluteFilePath());
-        EXPECT_TRUE(QFileInfo(root.Path()).fileName().startsWith("some_tests-"));
+        EXPECT_TRUE(QFileInfo(root.Path()).fileName().startsWith("vl-"));
         EXPECT_EQ(Mode(root.Path()), 0700u);
         EXPECT_EQ(QDir::tempPath(), root.Path());
         EXPECT_EQ(QFileInfo(root.Home()).absolutePath(), root.Path());
@@ -107,10 +107,10 @@ TEST(TestTemporaryRoot, AProgramStartedByATestProgramKeepsTheFolderOfItsParent)
     QTemporaryDir given;
     qputenv("TMPDIR", QFile::encodeName(given.path()));
     qunsetenv("VL_TEST_TEMPORARY_ROOT");
-    VLTest::TemporaryRoot parent(QStringLiteral("parent_tests"));
+    VLTest::TemporaryRoot parent;
     ASSERT_TRUE(parent.IsValid());
     {
-        VLTest::TemporaryRoot child(QStringLiteral("parent_tests"));
+        VLTest::TemporaryRoot child;
         ASSERT_TRUE(child.IsValid());
         EXPECT_EQ(child.Path(), parent.Path());
         EXPECT_NE(child.Home(), parent.Home());
@@ -132,7 +132,7 @@ TEST(TestTemporaryRoot, PageFilesLeftAreFound)
     QTemporaryDir given;
     qputenv("TMPDIR", QFile::encodeName(given.path()));
     qunsetenv("VL_TEST_TEMPORARY_ROOT");
-    VLTest::TemporaryRoot root(QStringLiteral("pages_tests"));
+    VLTest::TemporaryRoot root;
     ASSERT_TRUE(root.IsValid());
     EXPECT_EQ(root.PageFilesLeft(), QStringList());
     const QString shared = root.Path() + QStringLiteral("/velmora-pages-%1").arg(::geteuid());
