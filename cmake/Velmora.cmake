@@ -282,6 +282,26 @@ function(vl_add_test name)
     TIMEOUT 600)
 endfunction()
 
+# vl_add_test_order(name PROGRAM program SEED seed TESTS test...)
+# A ctest entry that runs the tests named, in that order, in one process of
+# the test program (a shuffle of exactly those tests with the seed, the
+# order checked): an order of tests that once failed stays a case of its
+# own. The program's environment, and a temporary folder of the entry's own.
+function(vl_add_test_order name)
+  cmake_parse_arguments(ARG "" "PROGRAM;SEED" "TESTS" ${ARGN})
+  if(NOT TARGET ${ARG_PROGRAM})
+    return()
+  endif()
+  vl_scale_test_timeouts_of_directory()
+  set(test_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name})
+  file(MAKE_DIRECTORY ${test_tmp})
+  add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/run_in_order.sh
+    $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_SEED} ${ARG_TESTS})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${test_tmp};VL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+    TIMEOUT 600)
+endfunction()
+
 # vl_add_gallery(name SOURCES ... LINKS ... [REGISTERED])
 # A screenshot gallery program (built with the tests) over the shared gallery
 # support, run by ctest under a virtual X server when xvfb-run exists; its

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSemaphore>
 #include <QSet>
@@ -18,10 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
 #include "VLLogCapture.h"
+#include "VLTestFolders.h"
 
 namespace VLTest {
 
@@ -164,16 +167,19 @@ private:
 // Runs every test under an application object of type App on the offscreen
 // platform, with a private, empty home folder, so no test reads or writes the
 // developer's own settings, and with the global pool sized as the program
-// sizes it (one thread on a machine of one processor). Test executables
-// whose code needs a particular application object (the core's) call it
-// from a main() of their own.
+// sizes it (one thread on a machine of one processor). The home and every
+// temporary file and folder of the tests live in the program's own
+// temporary folder, which goes when the tests end (TemporaryRoot); the
+// settings folders of the home are put back after every test. A page file
+// left behind fails the run. Test executables whose code needs a particular
+// application object (the core's) call it from a main() of their own.
 template <class App>
 int RunAllTests(int argc, char** argv)
 {
-    QTemporaryDir home(QDir::tempPath() + "/velmora-test-home-XXXXXX");
-    if (!home.isValid())
+    TemporaryRoot root;
+    if (!root.IsValid())
         return 2;
-    qputenv("HOME", home.path().toUtf8());
+    qputenv("HOME", QFile::encodeName(root.Home()));
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CACHE_HOME");
@@ -182,14 +188,30 @@ int RunAllTests(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     ::testing::InitGoogleTest(&argc, argv);
-    App app(argc, argv);
-    QCoreApplication::setOrganizationName("Velmora");
-    QCoreApplication::setApplicationName("Velmora");
-    SizeGlobalPoolAsTheProgramDoes();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshInputState);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new PoolSizeKept);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        App app(argc, argv);
+        QCoreApplication::setOrganizationName("Velmora");
+        QCoreApplication::setApplicationName("Velmora");
+        SizeGlobalPoolAsTheProgramDoes();
+        // The end of a test reaches the listeners last to first: the
+        // settings are put back after every other listener's end (objects
+        // whose deletion was deferred may still write theirs).
+        ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsPutBack(root.Home()));
+        ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FreshInputState);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new PoolSizeKept);
+        result = RUN_ALL_TESTS();
+    }
+    const QStringList pages = root.PageFilesLeft();
+    if (!pages.isEmpty()) {
+        fprintf(stderr, "Page files left after the tests:\n%s\n", qPrintable(pages.join(QLatin1Char('\n'))));
+        for (const QString& page : pages)
+            QFile::remove(page);
+        result = 1;
+    }
+    root.Remove();
+    return result;
 }
 
 // Gives host each built-in theme's style sheet in turn, with the theme's

@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -275,14 +277,61 @@ TEST_F(HandOver, IdleConnectionsHoldNoThreadAndDelayNoHandOver)
     EXPECT_EQ(incoming.size(), 1);
 }
 
+// Whether another user may pass through every folder down to this one.
+bool OthersMayPass(const QString& folder)
+{
+    QString path = QFileInfo(folder).absoluteFilePath();
+    for (;;) {
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            !(info.st_mode & S_IXOTH))
+            return false;
+        if (QFileInfo(path).isRoot())
+            return true;
+        path = QFileInfo(path).absolutePath();
+    }
+}
+
 TEST_F(HandOver, APeerOfAnotherUserIsRefusedBeforeAnythingIsRead)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a client as another user";
+    // The stranger must reach the socket at all, so that the check is the
+    // session's, not the folders': the server listens in a runtime folder
+    // of the test's own, made where other users may pass. The temporary
+    // folder may be private (mode 0700, as mktemp -d makes it), and the
+    // runtime folder the tests were given lies in it.
+    QString base;
+    for (const QString& candidate : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        if (OthersMayPass(candidate)) {
+            base = candidate;
+            break;
+        }
+    }
+    if (base.isEmpty())
+        GTEST_SKIP() << "no temporary folder lets another user pass (" << QDir::tempPath().toStdString()
+                     << ", /tmp, /var/tmp): the stranger could not reach any socket";
+    QTemporaryDir runtime(base + QStringLiteral("/velmora-peer-XXXXXX"));
+    ASSERT_TRUE(runtime.isValid());
+    QMetaObject::invokeMethod(app, "OnReleaseIPCServer");
+    // Ends the server before its folder goes, and gives the tests after
+    // this one the runtime folder they were given.
+    struct ServerInFolder
+    {
+        KTApplication* app;
+        QByteArray given = qgetenv("XDG_RUNTIME_DIR");
+        ~ServerInFolder()
+        {
+            QMetaObject::invokeMethod(app, "OnReleaseIPCServer");
+            qputenv("XDG_RUNTIME_DIR", given);
+        }
+    } server{app};
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    app->StartIPCServer();
+    ASSERT_TRUE(app->IsIPCServerListening());
     const QString path = KTApplication::IPCServerName();
     const QString folder = QFileInfo(path).absolutePath();
-    // Let the stranger reach the socket at all; the check must be the
-    // session's, not the folder's.
+    ASSERT_EQ(QFileInfo(folder), QFileInfo(runtime.path()));
     ::chmod(QFile::encodeName(folder).constData(), 0711);
     ::chmod(QFile::encodeName(path).constData(), 0777);
     QSignalSpy incoming(app, &KTApplication::IncomingFileNames);

@@ -24,7 +24,10 @@ public:
 
     static void Add(VLActivateAction* action, const QString& uid);
     static void Remove(VLActivateAction* action);
-    // Makes the action the explicit one; false when a tool refuses the change.
+    // Makes the action the explicit one and brings its tool into effect
+    // (an action already flagged checked too); true only when that tool is
+    // in effect afterwards, false when a tool refused the change or another
+    // one only ended.
     static bool Activate(VLActivateAction* action);
     // Keeps one checked tool after start-up; true if one was found.
     static bool CheckActivatedTools();

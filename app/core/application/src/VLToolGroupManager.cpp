@@ -110,6 +110,9 @@ bool VLToolGroupManager::Activate(VLActivateAction* action)
     if (!s_toolGroupManager || !action)
         return false;
     VLToolGroupManagerPrivate* d = s_toolGroupManager->d;
+    // The answer is what happened, not what was asked: a caller that trusts
+    // it goes on working with the tool.
+    const auto inEffect = [d, action] { return d->explicitAction == action && d->implicitAction == action; };
     QObject* current = d->explicitAction;
     for (;;) {
         QObject* implicit = d->implicitAction;
@@ -122,15 +125,27 @@ bool VLToolGroupManager::Activate(VLActivateAction* action)
             if (d->implicitAction == implicit)
                 return false;
             if (!current)
-                return true;
+                return false;
             continue;
         }
         if (!implicit && !current) {
+            // An action checked directly (as tools do when they read their
+            // settings) keeps its flag when another tool is checked after
+            // it; checking it again would change nothing. It lets the flag
+            // go first, so the group and every listener hear a full
+            // activation, as at the start-up check.
+            if (action->IsChecked())
+                action->SetChecked(false);
             action->SetChecked(true);
-            return true;
+            return inEffect();
         }
-        if (current == action)
-            return true;
+        if (current == action) {
+            // The chosen tool whose implicit part ended with no other tool
+            // over it.
+            if (implicit != action)
+                action->SetImplicitChecked(true);
+            return inEffect();
+        }
         if (!AsAction(current)->IsAllowChange())
             return false;
         pPrevExplicitAction = AsAction(current);

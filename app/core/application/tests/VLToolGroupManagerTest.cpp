@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -31,6 +32,13 @@ protected:
     {
         actions.clear();
         VLToolGroupManager::ReleaseInstance();
+    }
+
+    // A new group with the three actions unchecked.
+    void StartAfresh()
+    {
+        TearDown();
+        SetUp();
     }
 
     // Explicit and implicit actions, with the flags of every action in step.
@@ -107,10 +115,11 @@ TEST_F(VLToolGroupTest, StateTable)
     B->SetChecked(false);
     ExpectState(nullptr, nullptr);
 
-    // A tool runs with no chosen tool beneath; Activate(D) only ends it.
+    // A tool runs with no chosen tool beneath; Activate(D) only ends it,
+    // and says D is not in effect.
     A->SetImplicitChecked(true);
     ExpectState(nullptr, A);
-    EXPECT_TRUE(VLToolGroupManager::Activate(D));
+    EXPECT_FALSE(VLToolGroupManager::Activate(D));
     ExpectState(nullptr, nullptr);
     EXPECT_TRUE(VLToolGroupManager::Activate(D));
     ExpectState(D, D);
@@ -130,9 +139,10 @@ TEST_F(VLToolGroupTest, RefusalsStopActivation)
     ExpectState(A, A);
     A->AllowChange(true);
 
-    // The requested tool refuses: A is unchecked, nothing is checked, true.
+    // The requested tool refuses: A is unchecked, nothing is checked, and
+    // the answer says so.
     B->AllowChange(false);
-    EXPECT_TRUE(VLToolGroupManager::Activate(B));
+    EXPECT_FALSE(VLToolGroupManager::Activate(B));
     ExpectState(nullptr, nullptr);
     B->AllowChange(true);
 
@@ -142,6 +152,72 @@ TEST_F(VLToolGroupTest, RefusalsStopActivation)
     B->AllowChange(false);
     EXPECT_FALSE(VLToolGroupManager::Activate(D));
     ExpectState(A, B);
+}
+
+// Tools check their actions directly as they read their settings, so after
+// a start several actions may be flagged checked while another tool is in
+// effect. Activating such a tool brings it into effect, through a full
+// activation its listeners hear, and the answer says whether the tool asked
+// for is in effect afterwards.
+TEST_F(VLToolGroupTest, ActivateAnswersTrueOnlyWhenTheToolAskedForIsInEffect)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        bool refuses;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"flagged while another tool is in effect",
+         [&] {
+             A->SetChecked(true);
+             B->SetChecked(true);
+         },
+         false, true},
+        {"flagged with no tool in effect",
+         [&] {
+             A->SetChecked(true);
+             B->SetChecked(true);
+             B->SetChecked(false);
+         },
+         false, true},
+        {"explicit, its implicit part ended",
+         [&] {
+             A->SetChecked(true);
+             A->SetImplicitChecked(false);
+         },
+         false, true},
+        {"flagged, refusing the change",
+         [&] {
+             A->SetChecked(true);
+             B->SetChecked(true);
+         },
+         true, false},
+        {"unchecked, refusing the change", [&] { B->SetChecked(true); }, true, false},
+        {"unchecked, another tool runs with no chosen tool beneath", [&] { B->SetImplicitChecked(true); }, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        c.before();
+        ASSERT_NE(VLToolGroupManager::GetImplicitAction(), A);
+        A->AllowChange(!c.refuses);
+        QSignalSpy toggled(A, &VLActivateAction::Toggled);
+        EXPECT_EQ(VLToolGroupManager::Activate(A), c.answer);
+        const bool inEffect = VLToolGroupManager::GetExplicitAction() == A && VLToolGroupManager::GetImplicitAction() == A;
+        EXPECT_EQ(inEffect, c.answer);
+        if (c.answer) {
+            ExpectState(A, A);
+            // A flagged tool that comes into effect passes through a full
+            // activation, as at the start-up check.
+            if (!toggled.isEmpty()) {
+                EXPECT_EQ(toggled.count(), 2);
+            }
+        }
+        A->AllowChange(true);
+    }
 }
 
 TEST_F(VLToolGroupTest, RemovalAndDestructionHandBackTheImplicitRole)

@@ -59,6 +59,9 @@ public:
     // with -1 instead of leaving their callers waiting.
     static void Stop();
 
+    // The folder of temporary files (page files, history data, backups
+    // under way): the one chosen, else the system's temporary folder as it
+    // is when asked. An empty path gives the choice back.
     static QString GetTemporaryPath();
     static void SetTemporaryPath(const QString& path);
 

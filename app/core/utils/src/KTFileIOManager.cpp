@@ -13,7 +13,10 @@
 #include <type_traits>
 
 KTFileIOManager* KTFileIOManager::m_pINSTANCE = nullptr;
-QString KTFileIOManager::m_temporaryDir = QDir::tempPath();
+// Empty until a folder is chosen: the system's temporary folder is asked
+// when the path is, not when the library loads (before the process could
+// name another).
+QString KTFileIOManager::m_temporaryDir;
 
 namespace {
 
@@ -186,7 +189,7 @@ bool KTFileIOManager::IsStopping()
 
 QString KTFileIOManager::GetTemporaryPath()
 {
-    return m_temporaryDir;
+    return m_temporaryDir.isEmpty() ? QDir::tempPath() : m_temporaryDir;
 }
 
 void KTFileIOManager::SetTemporaryPath(const QString& path)

@@ -367,3 +367,22 @@ TEST_F(KTFileIOManagerTest, StopEndsQueuedTasksAndALaterReadStartsAnewManager)
     char byte;
     EXPECT_EQ(KTFileIOManager::Read(&again, 0, &byte, 1, KTFileIOManager::AboveNormal), 1);
 }
+
+// Until a folder is chosen the temporary path is the temporary folder the
+// process has when it asks, not the one it had when the library loaded: a
+// test program moves its temporary files into a folder of its own first,
+// and a child it starts finds its parent's page folder.
+TEST(KTFileIOManagerTemporaryPath, FollowsTheTemporaryFolderUntilOneIsChosen)
+{
+    const QString chosen = KTFileIOManager::GetTemporaryPath();
+    const QByteArray given = qgetenv("TMPDIR");
+    QTemporaryDir moved;
+    ASSERT_TRUE(moved.isValid());
+    KTFileIOManager::SetTemporaryPath(QString());
+    qputenv("TMPDIR", QFile::encodeName(moved.path()));
+    EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), QDir::tempPath());
+    KTFileIOManager::SetTemporaryPath(QStringLiteral("/tmp/velmora-elsewhere"));
+    EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), QStringLiteral("/tmp/velmora-elsewhere"));
+    qputenv("TMPDIR", given);
+    KTFileIOManager::SetTemporaryPath(chosen);
+}

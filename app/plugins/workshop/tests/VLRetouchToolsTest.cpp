@@ -22,6 +22,7 @@
 #include "LayersWidget.h"
 #include "KestUndoStack.h"
 #include "VLActivateAction.h"
+#include "VLToolGroupManager.h"
 #include "VLApplication.h"
 #include "VLBlurTool.h"
 #include "VLBlurToolbar.h"
@@ -1817,6 +1818,26 @@ TEST_F(RetouchToolTest, PresetsTheUserAddedComeBackAfterARestart)
     EXPECT_EQ(tool->GetPresets().first()->GetName(), QStringLiteral("Hard Round 1"));
     EXPECT_EQ(tool->GetPresets().first()->GetSize(), 1);
     Unload();
+}
+
+// Tools check their actions as they read their settings; the program then
+// keeps one of them at the end of its start. So do the tests: whatever the
+// settings say, one tool is checked, and it is the one in effect.
+TEST_F(RetouchToolTest, ToolsStoredActiveLeaveOneInEffectAsAtTheStart)
+{
+    Unload();
+    VLApplication::SetUserValue(QStringLiteral("BrushTool/Active"), 1);
+    VLApplication::SetUserValue(QStringLiteral("EraserTool/Active"), 1);
+    VLApplication::SetUserValue(QStringLiteral("BlurTool/Active"), 1);
+    Load(ToolRows());
+    QList<VLActivateAction*> checked;
+    for (VLGeneralTool* general : workshop->GetTools())
+        if (auto* each = qobject_cast<VLBrushToolGeneral*>(general))
+            if (each->GetActivateAction()->IsChecked())
+                checked << each->GetActivateAction();
+    ASSERT_EQ(checked.size(), 1);
+    EXPECT_EQ(VLToolGroupManager::GetExplicitAction(), checked.first());
+    EXPECT_EQ(VLToolGroupManager::GetImplicitAction(), checked.first());
 }
 
 TEST_F(RetouchToolTest, StoredValuesComeBackAndDamagedOnesLoadAsDefaults)

@@ -393,6 +393,9 @@ void WorkshopTest::Load(std::vector<VLGeneralToolRow> general, std::vector<VLBas
     workshop->Initialize();
     VLWorkshop::SetTableForTesting(nullptr);
     VLEssentials::SetTableForTesting(nullptr);
+    // As the program's start ends: the tools checked their actions as they
+    // read their settings, and one of them is kept.
+    VLToolGroupManager::CheckActivatedTools();
 }
 
 void WorkshopTest::Unload()

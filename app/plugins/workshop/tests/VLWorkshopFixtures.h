@@ -213,7 +213,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the containers from these tables (Initialize, as the loader does).
+    // Makes the containers from these tables (Initialize, as the loader does)
+    // and keeps one checked tool, as the program's start does.
     void Load(std::vector<VLGeneralToolRow> general, std::vector<VLBasicToolRow> basic = {});
     void Unload();
     KTDocumentInterface* AddDocument(const QString& name);
