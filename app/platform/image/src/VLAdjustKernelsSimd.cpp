@@ -343,6 +343,77 @@ void VectorConvolve(const qint32* src, qint64 step, const qint16* taps, int tapC
     }
 }
 
+// The weighed convolution is built for the x86 sets the choice lists (a
+// pixel to a 128-bit block); every other target keeps the plain loop.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+
+// The plain formula of one pixel, for the tail.
+void WeighedPixel(const qint32* src, qint64 step, const qint16* taps, int tapCount, quint8* dst)
+{
+    qint64 sums[4] = {0, 0, 0, 0};
+    for (int k = 0; k < tapCount; ++k)
+        for (int c = 0; c < 4; ++c)
+            sums[c] += qint64(taps[k]) * src[qint64(k) * step + c];
+    const qint64 alpha = sums[3];
+    for (int c = 0; c < 3; ++c)
+        dst[c] = alpha > 0 ? quint8(std::min<qint64>(std::max<qint64>((2 * sums[c] + alpha) / (2 * alpha), 0), 255))
+                           : 0;
+    dst[3] = quint8(std::min<qint64>(std::max<qint64>((alpha + 8192) >> 14, 0), 255));
+}
+
+// The pixels of one vector of sums (whole pixels, each in one 128-bit
+// block, alpha its last lane): colour (2 Sc + Sa) / (2 Sa) in doubles,
+// whose floor is the integer quotient (unless whole, the quotient lies at
+// least 1 / (2 Sa) > 2^-24 from the next whole number, far beyond a
+// double's error at 256), alpha (Sa + 8192) >> 14. Every term stays below
+// 2^31 for non-negative taps summing to 16384.
+HWY_INLINE hn::Vec<AdjDI> WeighedMeans(hn::Vec<AdjDI> sums)
+{
+    const AdjDI di;
+    const hn::Half<AdjDI> dh;
+    const hn::Repartition<double, AdjDI> dd;
+    const auto alpha = hn::Broadcast<3>(sums);
+    const auto drawn = hn::Gt(alpha, hn::Zero(di));
+    const auto num = hn::Add(hn::Add(sums, sums), alpha);
+    // No alpha: a divisor of 1 keeps the lanes finite; they are cleared.
+    const auto den = hn::Max(hn::Add(alpha, alpha), hn::Set(di, 1));
+    const auto quotient = [&](hn::Vec<hn::Half<AdjDI>> n, hn::Vec<hn::Half<AdjDI>> d) {
+        return hn::DemoteTo(dh, hn::Floor(hn::Div(hn::PromoteTo(dd, n), hn::PromoteTo(dd, d))));
+    };
+    const auto low = quotient(hn::LowerHalf(dh, num), hn::LowerHalf(dh, den));
+    const auto high = quotient(hn::UpperHalf(dh, num), hn::UpperHalf(dh, den));
+    const auto colour = hn::IfThenElseZero(drawn, hn::Combine(di, high, low));
+    const auto alphaLane = hn::Eq(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 3));
+    const auto out = hn::IfThenElse(alphaLane, hn::ShiftRight<14>(hn::Add(alpha, hn::Set(di, 8192))), colour);
+    return hn::Min(hn::Max(out, hn::Zero(di)), hn::Set(di, 255));
+}
+
+// Two vectors of sums at a time as VectorConvolve, then the weighed means;
+// the pixels that fill no two vectors through the plain formula.
+void VectorConvolveWeighted(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count,
+                            quint8* dst)
+{
+    const AdjDI di;
+    const hn::Rebind<uint8_t, AdjDI> d8;
+    const int lanes = int(hn::Lanes(di));
+    int e = 0;
+    for (; e + 2 * lanes <= count; e += 2 * lanes) {
+        auto a0 = hn::Zero(di);
+        auto a1 = hn::Zero(di);
+        const int32_t* p = src + e;
+        for (int k = 0; k < tapCount; ++k, p += step) {
+            const auto t = hn::Set(di, int32_t(taps[k]));
+            a0 = hn::Add(a0, hn::Mul(t, hn::LoadU(di, p)));
+            a1 = hn::Add(a1, hn::Mul(t, hn::LoadU(di, p + lanes)));
+        }
+        hn::StoreU(hn::DemoteTo(d8, WeighedMeans(a0)), d8, dst + e);
+        hn::StoreU(hn::DemoteTo(d8, WeighedMeans(a1)), d8, dst + e + lanes);
+    }
+    for (; e + 3 < count; e += 4)
+        WeighedPixel(src + e, step, taps, tapCount, dst + e);
+}
+#endif
+
 } // namespace
 
 void FillAdjustTable(VLAdjustRowTable& t)
@@ -356,6 +427,9 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.fixedGrey = &VectorFixedGrey;
     t.averageTint = &VectorAverageTint;
     t.convolve = &VectorConvolve;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    t.convolveWeighted = &VectorConvolveWeighted;
+#endif
 }
 
 } // namespace HWY_NAMESPACE

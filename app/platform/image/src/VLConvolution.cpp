@@ -116,15 +116,42 @@ void GatherColumns(const KTRGBA32i* band, int width, int reads, int writes, std:
     }
 }
 
+// The same with the colour weighed by alpha: channel x alpha, then alpha.
+void ExpandWeighted(const KTRGBA32i* pixels, int count, qint32* lanes)
+{
+    const auto* bytes = reinterpret_cast<const quint8*>(pixels);
+    for (int i = 0; i < count; ++i) {
+        const qint32 a = bytes[4 * i + 3];
+        lanes[4 * i] = qint32(bytes[4 * i]) * a;
+        lanes[4 * i + 1] = qint32(bytes[4 * i + 1]) * a;
+        lanes[4 * i + 2] = qint32(bytes[4 * i + 2]) * a;
+        lanes[4 * i + 3] = a;
+    }
+}
+
+// One tap of 16384 in the middle, the rest 0.
+bool IsIdentityKernel(const VLKernel& kernel)
+{
+    const std::size_t centre = kernel.size() / 2;
+    for (std::size_t i = 0; i < kernel.size(); ++i)
+        if (kernel[i] != (i == centre ? 16384 : 0))
+            return false;
+    return true;
+}
+
 // ---- the fixed-point passes ------------------------------------------------------------
 
+using ConvolveLoop = void (*)(const qint32*, qint64, const qint16*, int, int, quint8*);
+using ExpandLoop = void (*)(const KTRGBA32i*, int, qint32*);
+
 template <class Image>
-void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, const std::atomic<int>* cancel,
-                  const std::function<void()>& progress)
+void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, bool weighed,
+                  const std::atomic<int>* cancel, const std::function<void()>& progress)
 {
     const int r = int(kernel.size() / 2);
     const int n = region.width();
-    const auto convolve = VLAdjustRows().convolve;
+    const ConvolveLoop convolve = weighed ? VLAdjustRows().convolveWeighted : VLAdjustRows().convolve;
+    const ExpandLoop expand = weighed ? &ExpandWeighted : &Expand;
     RunUnits(region.top(), region.bottom(), cancel, [&] {
         auto lanes = std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * 4, 0);
         auto line = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(n));
@@ -132,7 +159,7 @@ void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, con
             qint32* in = lanes->data();
             KTRGBA32i* pixels = line->data();
             ReadRow(image, y, region.left(), pixels, n);
-            Expand(pixels, n, in + std::size_t(r) * 4);
+            expand(pixels, n, in + std::size_t(r) * 4);
             for (int i = 0; i < r; ++i) {
                 std::memcpy(in + std::size_t(i) * 4, in + std::size_t(r) * 4, 4 * sizeof(qint32));
                 std::memcpy(in + std::size_t(r + n + i) * 4, in + std::size_t(r + n - 1) * 4, 4 * sizeof(qint32));
@@ -145,13 +172,14 @@ void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, con
 }
 
 template <class Image>
-void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, const std::atomic<int>* cancel,
-                     const std::function<void()>& progress)
+void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, bool weighed,
+                     const std::atomic<int>* cancel, const std::function<void()>& progress)
 {
     const int r = int(kernel.size() / 2);
     const int n = region.height();
     const int bands = (region.width() + VLConvolutionBandWidth - 1) / VLConvolutionBandWidth;
-    const auto convolve = VLAdjustRows().convolve;
+    const ConvolveLoop convolve = weighed ? VLAdjustRows().convolveWeighted : VLAdjustRows().convolve;
+    const ExpandLoop expand = weighed ? &ExpandWeighted : &Expand;
     RunUnits(0, bands - 1, cancel, [&] {
         auto lanes =
             std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * VLConvolutionBandWidth * 4, 0);
@@ -164,7 +192,7 @@ void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, 
             KTRGBA32i* pixels = row->data();
             for (int i = 0; i < n; ++i) {
                 ReadRow(image, region.top() + i, x, pixels, w);
-                Expand(pixels, w, in + std::size_t(r + i) * stride);
+                expand(pixels, w, in + std::size_t(r + i) * stride);
             }
             for (int i = 0; i < r; ++i) {
                 std::memcpy(in + std::size_t(i) * stride, in + std::size_t(r) * stride, stride * sizeof(qint32));
@@ -387,12 +415,16 @@ void VLIterativeConvolutionFast1D<Image, D>::Run(const std::atomic<int>* cancel,
 {
     if (m_region.isEmpty() || m_kernel.empty())
         return;
+    // Weighed, the identity would still clear the colour of transparent
+    // pixels; it leaves every pixel as it is.
+    if (m_weighByAlpha && IsIdentityKernel(m_kernel))
+        return;
     if (m_premultiply)
         TransformRows(m_image, m_region, VLBlur::PremultiplyAlpha());
     if (D == KTImageUtils::Horizontal)
-        ConvolveRows(m_image, m_region, m_kernel, cancel, progress);
+        ConvolveRows(m_image, m_region, m_kernel, m_weighByAlpha, cancel, progress);
     else
-        ConvolveColumns(m_image, m_region, m_kernel, cancel, progress);
+        ConvolveColumns(m_image, m_region, m_kernel, m_weighByAlpha, cancel, progress);
     if (m_premultiply)
         TransformRows(m_image, m_region, VLBlur::ReturnAlpha());
 }

@@ -175,6 +175,51 @@ TEST(VLConvolutionTest, VectorLoopGivesThePlainSums)
     }
 }
 
+// The weighed sums: Gaussian taps (non-negative, summing to 16384) over
+// pixels of every alpha, transparent and opaque runs among them.
+TEST(VLConvolutionTest, WeighedVectorLoopGivesThePlainPixels)
+{
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> channel(0, 255);
+    for (double radius : {0.1, 0.6, 2.0, 9.0}) {
+        const VLKernel kernel = VLBlur::CreateGaussianKernel(radius);
+        const int taps = int(kernel.size());
+        for (int pixels : {1, 3, 4, 9, 16, 37, 200}) {
+            std::vector<qint32> src(std::size_t(pixels + taps) * 4);
+            for (std::size_t p = 0; p < src.size() / 4; ++p) {
+                const int a = p % 11 < 3 ? 0 : (p % 11 < 6 ? 255 : channel(random));
+                src[4 * p + 3] = a;
+                for (std::size_t c = 0; c < 3; ++c)
+                    src[4 * p + c] = channel(random) * a;
+            }
+            std::vector<quint8> plain(std::size_t(pixels) * 4);
+            std::vector<quint8> vector(plain.size());
+            VLAdjustPlainRows().convolveWeighted(src.data(), 4, kernel.data(), taps, pixels * 4, plain.data());
+            VLAdjustRows().convolveWeighted(src.data(), 4, kernel.data(), taps, pixels * 4, vector.data());
+            EXPECT_EQ(plain, vector) << radius << ", " << pixels << " pixels, " << VLConvolutionBuildName();
+        }
+    }
+}
+
+// Weighed by alpha, the Gaussian of an opaque photo gives the pixels of the
+// unweighed passes, so pictures without transparency look as they did.
+TEST(VLConvolutionTest, GaussianOfAnOpaquePhotoIsTheUnweighedBlur)
+{
+    for (double sigma : {0.5, 3.0, 25.0}) {
+        VLImageRGBA32 image = ConvTestPhoto(210, 150, false);
+        QImage qimage = ConvToQImage(image);
+        VLImageRGBA32 unweighed = image.Clone();
+        const QRect rect(20, 10, 150, 120);
+        VLIterativeConvolutionFast2D<VLImageRGBA32>(VLBlur::CreateGaussianKernel(sigma), unweighed,
+                                                    KTGaussianBlurProcessing::Area(image.Size(), rect, sigma))
+            .Run(nullptr, {});
+        ASSERT_TRUE(KTGaussianBlurProcessing::Apply(image, rect, sigma));
+        ASSERT_TRUE(KTGaussianBlurProcessing::Apply(qimage, rect, sigma));
+        EXPECT_TRUE(ConvSamePixels(image, unweighed)) << sigma;
+        EXPECT_TRUE(ConvSamePixels(image, qimage)) << sigma;
+    }
+}
+
 TEST(VLConvolutionTest, KernelsAreNormalisedAndHostileValuesAreBounded)
 {
     for (double radius : {0.5, 2.0, 10.0, 40.0, 999.0}) {
@@ -273,6 +318,7 @@ TEST(VLConvolutionTest, StorageAndThreadsGiveIdenticalPixels)
     }
 }
 
+// Colour weighed by alpha: the premultiplied reference.
 TEST(VLConvolutionTest, GaussianMatchesAFloatReference)
 {
     for (bool holes : {false, true}) {
@@ -280,10 +326,10 @@ TEST(VLConvolutionTest, GaussianMatchesAFloatReference)
             VLImageRGBA32 image = ConvTestPhoto(260, 190, holes);
             const int taps = 2 * int(std::ceil(3 * sigma)) + 1;
             cv::Mat reference;
-            cv::GaussianBlur(ConvToFloat(image, false), reference, cv::Size(taps, taps), sigma, sigma,
+            cv::GaussianBlur(ConvToFloat(image, true), reference, cv::Size(taps, taps), sigma, sigma,
                              cv::BORDER_REPLICATE);
             ASSERT_TRUE(KTGaussianBlurProcessing::Apply(image, image.GetImageRect(), sigma));
-            const ConvDifference d = ConvCompare(image, reference, false);
+            const ConvDifference d = ConvCompare(image, reference, true);
             EXPECT_LE(d.max, 2.0) << sigma << (holes ? " with holes" : "");
             EXPECT_LT(d.mean, 0.5) << sigma << (holes ? " with holes" : "");
         }

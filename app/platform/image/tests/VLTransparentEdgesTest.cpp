@@ -1,0 +1,275 @@
+// Filters, effects and tools that mix neighbouring pixels, run over a
+// white and a mid-grey disc on a transparent layer (transparent pixels are
+// black): every pixel they leave with alpha 16 or more must keep the
+// disc's colour within the rounding of colour weighed by alpha, so no dark
+// or light fringe appears where the shape meets the transparency.
+
+#include "KTBlurProcessing.h"
+#include "KTDiffuseGlowProcessing.h"
+#include "KTHighPassProcessing.h"
+#include "KTInpaintIterative.h"
+#include "KTShadowProcessing.h"
+#include "VLBoxBlurPixels.h"
+#include "VLCompositionMode.h"
+#include "VLHealingSolver.h"
+#include "VLLiquifyRow.h"
+#include "VLResizeImage.h"
+#include "VLScaleImage.h"
+#include "VLTransformImage.h"
+
+#include <QImage>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace transparent_edges_test {
+
+constexpr int kSide = 64;
+
+// A disc of the grey level, anti-aliased (4 x 4 samples a pixel), on
+// transparent black.
+VLImageRGBA32 Disc(int level, int side = kSide, double radius = 17.0)
+{
+    VLImageRGBA32 image(side, side, true);
+    const double c = side / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double dx = x + (sx + 0.5) / 4.0 - c;
+                    const double dy = y + (sy + 0.5) / 4.0 - c;
+                    inside += dx * dx + dy * dy <= radius * radius ? 1 : 0;
+                }
+            const int a = (inside * 255 + 8) / 16;
+            image.SetPixel(x, y, a == 0 ? KTRGBA32i(0u) : KTRGBA32i(level, level, level, a));
+        }
+    return image;
+}
+
+std::vector<quint32> Flat(const VLImageRGBA32& image)
+{
+    std::vector<quint32> pixels(std::size_t(image.Width()) * std::size_t(image.Height()));
+    for (int y = 0; y < image.Height(); ++y)
+        image.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(pixels.data() + std::size_t(y) * image.Width()),
+                       image.Width() * 4);
+    return pixels;
+}
+
+VLImageRGBA32 FromFlat(const std::vector<quint32>& pixels, int width, int height)
+{
+    VLImageRGBA32 image(width, height, true);
+    for (int y = 0; y < height; ++y)
+        image.WriteLine(y, 0, reinterpret_cast<const KTRGBA32i*>(pixels.data() + std::size_t(y) * width), width * 4);
+    return image;
+}
+
+QImage ToQImage(const VLImageRGBA32& image)
+{
+    QImage out(image.Width(), image.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.Height(); ++y)
+        image.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(out.scanLine(y)), image.Width() * 4);
+    return out;
+}
+
+VLImageRGBA32 FromQImage(const QImage& image)
+{
+    VLImageRGBA32 out(image.width(), image.height(), true);
+    for (int y = 0; y < image.height(); ++y)
+        out.WriteLine(y, 0, reinterpret_cast<const KTRGBA32i*>(image.constScanLine(y)), image.width() * 4);
+    return out;
+}
+
+// What the rounding of colour weighed by alpha allows at an alpha.
+double Allowed(int alpha)
+{
+    return alpha >= 85 ? 3.0 : 255.0 / alpha;
+}
+
+struct Fringe
+{
+    int worst = 0;    // the largest colour error beyond the allowance
+    int checked = 0;  // pixels with alpha 16 or more
+    QString where;
+};
+
+Fringe Measure(const VLImageRGBA32& image, int level)
+{
+    Fringe f;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const KTRGBA32i p = image.GetPixel(x, y);
+            if (p.a() < 16)
+                continue;
+            ++f.checked;
+            const int error = std::max({std::abs(p.r() - level), std::abs(p.g() - level), std::abs(p.b() - level)});
+            if (error > Allowed(p.a()) && error > f.worst) {
+                f.worst = error;
+                f.where = QStringLiteral("(%1, %2): %3 %4 %5 at alpha %6")
+                              .arg(x)
+                              .arg(y)
+                              .arg(p.r())
+                              .arg(p.g())
+                              .arg(p.b())
+                              .arg(p.a());
+            }
+        }
+    return f;
+}
+
+// The liquify step that moves every pixel's source by (dx, dy).
+VLImageRGBA32 Liquified(const VLImageRGBA32& disc, double dx, double dy)
+{
+    const int w = disc.Width(), h = disc.Height();
+    const int bits = VLLiquifyFieldBits(w, h);
+    const std::vector<qint32> field(std::size_t(w) * std::size_t(h) * 2, 0);
+    const std::vector<quint32> pixels = Flat(disc);
+    std::vector<quint32> out(pixels.size());
+    std::vector<qint32> next(field.size());
+    const std::vector<double> mx(std::size_t(w), dx), my(std::size_t(w), dy);
+    for (int y = 0; y < h; ++y)
+        VLLiquifyRow(field.data(), bits, pixels.data(), w, h, 0, y, w, mx.data(), my.data(),
+                     next.data() + std::size_t(y) * w * 2, out.data() + std::size_t(y) * w);
+    return FromFlat(out, w, h);
+}
+
+// The disc healed into itself shifted: a patch over the edge whose source
+// lies further in.
+VLImageRGBA32 Healed(const VLImageRGBA32& disc)
+{
+    const std::vector<quint32> pixels = Flat(disc);
+    std::vector<quint32> out = pixels;
+    const QRect target(44, 20, 16, 24);
+    const QPoint shift(-6, 0);
+    const std::size_t stride = std::size_t(disc.Width());
+    const auto at = [&](const std::vector<quint32>& p, QPoint point) {
+        return p.data() + std::size_t(point.y()) * stride + std::size_t(point.x());
+    };
+    VLHealing::HealPatch(at(pixels, target.topLeft() + shift), int(stride), at(pixels, target.topLeft()), int(stride),
+                         target.width(), target.height(), out.data() + std::size_t(target.top()) * stride + target.left(),
+                         int(stride));
+    return FromFlat(out, disc.Width(), disc.Height());
+}
+
+// A band across the disc's edge filled from around it.
+VLImageRGBA32 Inpainted(const VLImageRGBA32& disc)
+{
+    VLImageRGBA32 image = disc.Clone();
+    VLImageRGBA32 mask(disc.Width(), disc.Height(), true);
+    for (int y = 26; y < 38; ++y)
+        for (int x = 40; x < 56; ++x)
+            mask.SetPixel(x, y, KTRGBA32i(0, 0, 0, 255));
+    KTInpaintIterative inpaint(image, mask, image.GetImageRect(), mask.GetImageRect());
+    while (inpaint()) {
+    }
+    inpaint.NextIteration();
+    return image;
+}
+
+struct EdgeCase
+{
+    const char* name;
+    std::function<VLImageRGBA32(const VLImageRGBA32& disc, int level)> run;
+};
+
+const std::vector<EdgeCase>& EdgeCases()
+{
+    static const std::vector<EdgeCase> cases = {
+        {"Gaussian blur",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image = disc.Clone();
+             KTGaussianBlurProcessing::Apply(image, image.GetImageRect(), 5.0);
+             return image;
+         }},
+        {"Gaussian blur of a QImage",
+         [](const VLImageRGBA32& disc, int) {
+             QImage image = ToQImage(disc);
+             KTGaussianBlurProcessing::Apply(image, image.rect(), 2.5);
+             return FromQImage(image);
+         }},
+        {"Box blur",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image = disc.Clone();
+             KTBoxBlurProcessing::Apply(image, image.GetImageRect(), 4);
+             return image;
+         }},
+        {"Smoothen",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image = disc.Clone();
+             KTSmoothenProcessing::Apply(image, image.GetImageRect(), 3);
+             return image;
+         }},
+        {"Diffuse glow of the disc's colour",
+         [](const VLImageRGBA32& disc, int level) {
+             VLImageRGBA32 image = disc.Clone();
+             KTDiffuseGlowProcessing::Apply(image, image.GetImageRect(), 6, 100, QColor(level, level, level), 100, 0);
+             return image;
+         }},
+        {"Drop shadow of the disc's colour",
+         [](const VLImageRGBA32& disc, int level) {
+             return KTShadowShape::DropShadow(disc, {}, QRect(), 6, 20, QColor(level, level, level));
+         }},
+        {"Blur tool",
+         [](const VLImageRGBA32& disc, int) {
+             std::vector<quint32> pixels = Flat(disc);
+             BoxBlurStraightPixels(pixels.data(), disc.Width(), disc.Height(), 5);
+             return FromFlat(pixels, disc.Width(), disc.Height());
+         }},
+        {"Image size (box)",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image(27, 27, true);
+             VLResizeImage(disc, image, VLResizeBox);
+             return image;
+         }},
+        {"Bilinear transform",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image(kSide, kSide, true);
+             BilinearTransformImage(disc, QTransform().translate(32, 32).rotate(17).scale(1.3, 1.3).translate(-32, -32),
+                                    image);
+             return image;
+         }},
+        {"Bicubic transform",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image(kSide, kSide, true);
+             BicubicTransformImage(disc, QTransform().translate(32, 32).rotate(-23).scale(1.2, 1.2).translate(-32, -32),
+                                   image);
+             return image;
+         }},
+        {"Thumbnail",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image(20, 20, true);
+             TransformImage(disc, QTransform::fromScale(20.0 / kSide, 20.0 / kSide), image);
+             return image;
+         }},
+        {"View scale",
+         [](const VLImageRGBA32& disc, int) {
+             QImage image(26, 26, QImage::Format_ARGB32);
+             image.fill(Qt::transparent);
+             ScaleImage(disc, QPointF(0, 0), 0.4, image);
+             return FromQImage(image);
+         }},
+    };
+    return cases;
+}
+
+} // namespace transparent_edges_test
+
+using namespace transparent_edges_test;
+
+TEST(VLTransparentEdgesTest, ColourOnTransparencyStaysTheShapesColour)
+{
+    for (int level : {255, 128}) {
+        const VLImageRGBA32 disc = Disc(level);
+        for (const EdgeCase& c : EdgeCases()) {
+            const Fringe f = Measure(c.run(disc, level), level);
+            EXPECT_GT(f.checked, 100) << c.name;
+            EXPECT_EQ(f.worst, 0) << c.name << ", level " << level << ": " << f.where.toStdString();
+        }
+    }
+}
