@@ -300,10 +300,13 @@ protected:
     int m_offset = 0;
 };
 
-// Taps -a, 1 + 2a, -a with a = strength / 100, in exact hundredths rounded
-// half up and clamped; colour only, alpha kept; a tap beyond the source
-// takes its nearest end. Strengths are
-// clamped to 0..MaxStrength; 0 (or less) is the identity.
+// Taps -a, 1 + 2a, -a with a = strength / 100 on the colour, each side tap
+// weighed by its pixel's alpha: c + a (al (c - l) + ar (c - r)) / 255 in
+// exact integers, rounded half up and clamped; alpha kept; a tap beyond the
+// source takes its nearest end. Between opaque pixels that is (1 + 2a) c -
+// a (l + r); a transparent neighbour, whose colour is black, pulls nothing
+// (taken as it stands it brightened every edge on transparency). Strengths
+// are clamped to 0..MaxStrength; 0 (or less) is the identity.
 class KTSimpleSharpenKernel1D : public KTKernelBase
 {
 public:
@@ -323,7 +326,6 @@ public:
 
 private:
     qint64 m_side = 0;
-    qint64 m_centre = 100;
 };
 
 // A line pass with an accumulator (box blur) or a kernel object (sharpen).

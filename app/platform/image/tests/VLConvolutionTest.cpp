@@ -364,50 +364,61 @@ TEST(VLConvolutionTest, BoxBlurAndSmoothenMatchAPremultipliedReference)
     }
 }
 
+// Each side tap weighed by its pixel's alpha; between opaque pixels that is
+// the plain (1 + 2a) c - a (l + r), so an opaque photo sharpens as before.
 TEST(VLConvolutionTest, SharpenFollowsItsFormulaPassByPass)
 {
-    for (int strength : {1, 50, 100}) {
-        VLImageRGBA32 image = ConvTestPhoto(120, 80, true);
-        const int w = image.Width();
-        const int h = image.Height();
-        std::vector<std::array<int, 4>> px(std::size_t(w * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const KTRGBA32i p = image.GetPixel(x, y);
-                px[std::size_t(y * w + x)] = {p.r(), p.g(), p.b(), p.a()};
-            }
-        const auto pass = [&](bool rows) {
-            std::vector<std::array<int, 4>> out = px;
+    for (bool holes : {false, true}) {
+        for (int strength : {1, 50, 100, 250}) {
+            VLImageRGBA32 image = ConvTestPhoto(120, 80, holes);
+            const int w = image.Width();
+            const int h = image.Height();
+            std::vector<std::array<int, 4>> px(std::size_t(w * h));
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const auto at = [&](int dx, int dy) {
-                        return px[std::size_t(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))];
-                    };
-                    const auto& l = rows ? at(-1, 0) : at(0, -1);
-                    const auto& c = at(0, 0);
-                    const auto& r = rows ? at(1, 0) : at(0, 1);
-                    // (1 + 2a) c - a (l + r), a = strength / 100, rounded
-                    // half up in exact integers.
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        const int num = (100 + 2 * strength) * c[k] - strength * (l[k] + r[k]);
-                        const int rounded = int(std::floor((num + 50) / 100.0));
-                        out[std::size_t(y * w + x)][k] = std::clamp(rounded, 0, 255);
-                    }
+                    const KTRGBA32i p = image.GetPixel(x, y);
+                    px[std::size_t(y * w + x)] = {p.r(), p.g(), p.b(), p.a()};
                 }
-            px = out;
-        };
-        pass(true);
-        pass(false);
-        ASSERT_TRUE(KTSharpenProcessing::Apply(image, image.GetImageRect(), strength));
-        int worst = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const KTRGBA32i p = image.GetPixel(x, y);
-                const auto& e = px[std::size_t(y * w + x)];
-                worst = std::max({worst, std::abs(p.r() - e[0]), std::abs(p.g() - e[1]), std::abs(p.b() - e[2])});
-                ASSERT_EQ(p.a(), e[3]);
-            }
-        EXPECT_EQ(worst, 0) << strength;
+            const auto pass = [&](bool rows) {
+                std::vector<std::array<int, 4>> out = px;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const auto at = [&](int dx, int dy) {
+                            return px[std::size_t(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))];
+                        };
+                        const auto& l = rows ? at(-1, 0) : at(0, -1);
+                        const auto& c = at(0, 0);
+                        const auto& r = rows ? at(1, 0) : at(0, 1);
+                        for (std::size_t k = 0; k < 3; ++k) {
+                            // c + a (al (c - l) + ar (c - r)) / 255, a =
+                            // strength / 100, rounded half up in exact
+                            // integers.
+                            const long long num = 25500LL * c[k] +
+                                                  strength * (l[3] * (c[k] - l[k]) + r[3] * (c[k] - r[k])) + 12750;
+                            const int rounded = std::clamp(int(std::floor(double(num) / 25500.0)), 0, 255);
+                            out[std::size_t(y * w + x)][k] = rounded;
+                            if (!holes) {
+                                // The unweighed taps (1 + 2a) c - a (l + r).
+                                const int plain = (100 + 2 * strength) * c[k] - strength * (l[k] + r[k]);
+                                EXPECT_EQ(std::clamp(int(std::floor((plain + 50) / 100.0)), 0, 255), rounded);
+                            }
+                        }
+                    }
+                px = out;
+            };
+            pass(true);
+            pass(false);
+            ASSERT_TRUE(KTSharpenProcessing::Apply(image, image.GetImageRect(), strength));
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const KTRGBA32i p = image.GetPixel(x, y);
+                    const auto& e = px[std::size_t(y * w + x)];
+                    worst = std::max({worst, std::abs(p.r() - e[0]), std::abs(p.g() - e[1]), std::abs(p.b() - e[2])});
+                    ASSERT_EQ(p.a(), e[3]);
+                }
+            EXPECT_EQ(worst, 0) << strength << (holes ? " with holes" : "");
+        }
     }
 }
 

@@ -205,6 +205,18 @@ const std::vector<EdgeCase>& EdgeCases()
              KTSmoothenProcessing::Apply(image, image.GetImageRect(), 3);
              return image;
          }},
+        {"Sharpen",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image = disc.Clone();
+             KTSharpenProcessing::Apply(image, image.GetImageRect(), 50);
+             return image;
+         }},
+        {"Sharpen at full strength",
+         [](const VLImageRGBA32& disc, int) {
+             QImage image = ToQImage(disc);
+             KTSharpenProcessing::Apply(image, image.rect(), KTSharpenProcessing::MaxStrength);
+             return FromQImage(image);
+         }},
         {"Diffuse glow of the disc's colour",
          [](const VLImageRGBA32& disc, int level) {
              VLImageRGBA32 image = disc.Clone();
