@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,75 @@ QRect HighPassArea(const QSize& image, const QRect& rect, int reach)
         return QRect();
     const QRect all(QPoint(0, 0), image);
     return rect.adjusted(-reach, -reach, reach, reach).intersected(all).intersected(all);
+}
+
+// The detail of a pixel: source - blurred + offset per colour channel,
+// clamped, opaque (the detail changes the picture's colour, never its
+// coverage; see Apply).
+class HighPassDetail
+{
+public:
+    explicit HighPassDetail(int offset) : m_subtract(offset) {}
+    void operator()(const KTRGBA32i& source, KTRGBA32i& blurred) const
+    {
+        m_subtract(source, blurred);
+        blurred.value |= 0xFF000000u;
+    }
+
+private:
+    KTBlend::KTSubtractRGBSrcByDst m_subtract;
+};
+
+// The alphas of a rectangle, kept aside while it is composed opaque.
+struct HighPassAlphas
+{
+    QRect rect;
+    std::vector<quint8> levels;
+    bool opaque = true;
+
+    quint8& At(int x, int y)
+    {
+        return levels[std::size_t(y - rect.top()) * std::size_t(rect.width()) + std::size_t(x - rect.left())];
+    }
+};
+
+template <class Image>
+void TakeAlphas(Image& image, HighPassAlphas& alphas)
+{
+    alphas.levels.assign(std::size_t(alphas.rect.width()) * std::size_t(alphas.rect.height()), 255);
+    std::atomic<bool> opaque{true};
+    KTFilterRows::ProcessRuns(
+        image, alphas.rect,
+        [&](KTRGBA32i* pixels, int count, int x, int y) {
+            bool all = true;
+            for (int i = 0; i < count; ++i) {
+                const quint8 a = quint8(pixels[i].value >> 24);
+                alphas.At(x + i, y) = a;
+                all = all && a == 255;
+                pixels[i].value |= 0xFF000000u;
+            }
+            if (!all)
+                opaque = false;
+        },
+        nullptr, {});
+    alphas.opaque = opaque;
+}
+
+// Back to the kept alphas; a pixel that was transparent is all zero again.
+template <class Image>
+void GiveAlphasBack(Image& image, HighPassAlphas& alphas)
+{
+    if (alphas.opaque)
+        return;
+    KTFilterRows::ProcessRuns(
+        image, alphas.rect,
+        [&](KTRGBA32i* pixels, int count, int x, int y) {
+            for (int i = 0; i < count; ++i) {
+                const quint32 a = alphas.At(x + i, y);
+                pixels[i].value = a == 0 ? 0u : (pixels[i].value & 0x00FFFFFFu) | (a << 24);
+            }
+        },
+        nullptr, {});
 }
 
 int HighPassLines(const QRect& area)
@@ -104,13 +175,22 @@ bool KTHighPassProcessing::Apply(Image& image, const QRect& rect, double radius,
     if (!KTFilterRows::NotCancelled(cancel))
         return false;
     // The source pixel minus the blurred one, written into the copy.
-    const KTBlend::KTSubtractRGBSrcByDst subtract(Offset);
-    KTFilterRows::ComposeRows(image, rect, copy, rect, subtract, cancel, progress);
+    KTFilterRows::ComposeRows(image, rect, copy, rect, HighPassDetail(Offset), cancel, progress);
     if (!KTFilterRows::NotCancelled(cancel))
         return false;
     const QRect job = rect.intersected(QRect(QPoint(0, 0), size));
-    if (!job.isEmpty())
+    if (!job.isEmpty()) {
+        // The detail blends into the picture's colour as it would on an
+        // opaque picture, and every pixel keeps its alpha: composed as
+        // layers, the detail's grey showed through wherever the picture was
+        // partly transparent, and the transparent pixels' black, less the
+        // blurred colour, made a dark halo around every shape.
+        HighPassAlphas alphas;
+        alphas.rect = job;
+        TakeAlphas(image, alphas);
         ComposeHighPass(copy, job, mode, image, opacity * 0.01);
+        GiveAlphasBack(image, alphas);
+    }
     if (progress)
         progress();
     return KTFilterRows::NotCancelled(cancel);

@@ -4,12 +4,16 @@
 // disc's colour within the rounding of colour weighed by alpha, so no dark
 // or light fringe appears where the shape meets the transparency.
 
+#include "KTBlend.h"
 #include "KTBlurProcessing.h"
 #include "KTDiffuseGlowProcessing.h"
 #include "KTHighPassProcessing.h"
 #include "KTInpaintIterative.h"
 #include "KTShadowProcessing.h"
+#include "KTFilterRows.h"
 #include "VLBoxBlurPixels.h"
+#include "VLCompose.h"
+#include "VLConvolution.h"
 #include "VLCompositionMode.h"
 #include "VLHealingSolver.h"
 #include "VLLiquifyRow.h"
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,6 +222,12 @@ const std::vector<EdgeCase>& EdgeCases()
              KTSharpenProcessing::Apply(image, image.rect(), KTSharpenProcessing::MaxStrength);
              return FromQImage(image);
          }},
+        {"High pass",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image = disc.Clone();
+             KTHighPassProcessing::Apply(image, image.GetImageRect(), 4.0, VLCompositionMode_Overlay, 100);
+             return image;
+         }},
         {"Diffuse glow of the disc's colour",
          [](const VLImageRGBA32& disc, int level) {
              VLImageRGBA32 image = disc.Clone();
@@ -270,6 +281,59 @@ const std::vector<EdgeCase>& EdgeCases()
     return cases;
 }
 
+// An opaque picture with gradients, noise and hard edges.
+VLImageRGBA32 OpaquePhoto(int width, int height)
+{
+    VLImageRGBA32 image(width, height, true);
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> noise(-25, 25);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool block = (x / 11 + y / 7) % 4 == 0;
+            const int r = std::clamp(x * 255 / (width - 1) + noise(random), 0, 255);
+            const int g = block ? 250 : std::clamp(y * 255 / (height - 1) + noise(random), 0, 255);
+            const int b = std::clamp(128 + noise(random) * 4, 0, 255);
+            image.SetPixel(x, y, KTRGBA32i(r, g, b, 255));
+        }
+    return image;
+}
+
+struct OpaqueCase
+{
+    const char* name;
+    std::function<void(VLImageRGBA32&)> now;
+    // The same as it was computed before colour was weighed by alpha.
+    std::function<void(VLImageRGBA32&)> before;
+};
+
+const std::vector<OpaqueCase>& OpaqueCases()
+{
+    static const std::vector<OpaqueCase> cases = {
+        {"Gaussian blur", [](VLImageRGBA32& image) { KTGaussianBlurProcessing::Apply(image, QRect(9, 5, 70, 50), 3.0); },
+         [](VLImageRGBA32& image) {
+             VLIterativeConvolutionFast2D<VLImageRGBA32>(
+                 VLBlur::CreateGaussianKernel(3.0), image,
+                 KTGaussianBlurProcessing::Area(image.Size(), QRect(9, 5, 70, 50), 3.0))
+                 .Run(nullptr, {});
+         }},
+        {"High pass",
+         [](VLImageRGBA32& image) {
+             KTHighPassProcessing::Apply(image, QRect(4, 3, 80, 60), 3.0, VLCompositionMode_Overlay, 80);
+         },
+         [](VLImageRGBA32& image) {
+             const QRect rect(4, 3, 80, 60);
+             VLImageRGBA32 copy = image.Clone();
+             VLIterativeConvolutionFast2D<VLImageRGBA32> blur(VLBlur::CreateGaussianKernel(3.0), copy,
+                                                             KTHighPassProcessing::Area(image.Size(), rect, 3.0));
+             blur.SetPremultiply(true);
+             blur.Run(nullptr, {});
+             KTFilterRows::ComposeRows(image, rect, copy, rect, KTBlend::KTSubtractRGBSrcByDst(128), nullptr, {});
+             Compose(copy, rect, VLCompositionMode_Overlay, image, rect, 0.8, false);
+         }},
+    };
+    return cases;
+}
+
 } // namespace transparent_edges_test
 
 using namespace transparent_edges_test;
@@ -283,5 +347,28 @@ TEST(VLTransparentEdgesTest, ColourOnTransparencyStaysTheShapesColour)
             EXPECT_GT(f.checked, 100) << c.name;
             EXPECT_EQ(f.worst, 0) << c.name << ", level " << level << ": " << f.where.toStdString();
         }
+    }
+}
+
+// Without transparency every mended filter and tool gives the pixels it gave
+// before, within a level.
+TEST(VLTransparentEdgesTest, OpaquePicturesKeepTheirFormerPixels)
+{
+    for (const OpaqueCase& c : OpaqueCases()) {
+        VLImageRGBA32 now = OpaquePhoto(97, 71);
+        VLImageRGBA32 before = now.Clone();
+        c.now(now);
+        c.before(before);
+        int worst = 0;
+        int changed = 0;
+        for (int y = 0; y < now.Height(); ++y)
+            for (int x = 0; x < now.Width(); ++x) {
+                const KTRGBA32i a = now.GetPixel(x, y);
+                const KTRGBA32i b = before.GetPixel(x, y);
+                worst = std::max({worst, std::abs(a.r() - b.r()), std::abs(a.g() - b.g()), std::abs(a.b() - b.b()),
+                                  std::abs(a.a() - b.a())});
+                changed += a.value != b.value ? 1 : 0;
+            }
+        EXPECT_LE(worst, 1) << c.name << ", " << changed << " pixels differ";
     }
 }
