@@ -228,6 +228,7 @@ const std::vector<EdgeCase>& EdgeCases()
              KTHighPassProcessing::Apply(image, image.GetImageRect(), 4.0, VLCompositionMode_Overlay, 100);
              return image;
          }},
+        {"Liquify", [](const VLImageRGBA32& disc, int) { return Liquified(disc, 0.5, 0.375); }},
         {"Diffuse glow of the disc's colour",
          [](const VLImageRGBA32& disc, int level) {
              VLImageRGBA32 image = disc.Clone();
@@ -298,6 +299,24 @@ VLImageRGBA32 OpaquePhoto(int width, int height)
     return image;
 }
 
+// The liquify's bilinear sample as it was, of straight channels.
+quint32 StraightBilinear(const std::vector<quint32>& pixels, int width, int height, double x, double y)
+{
+    const int x0 = std::clamp(int(std::floor(x)), 0, width - 1), y0 = std::clamp(int(std::floor(y)), 0, height - 1);
+    const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+    const int wx = int(std::clamp(x - std::floor(x), 0.0, 1.0) * 256.0 + 0.5);
+    const int wy = int(std::clamp(y - std::floor(y), 0.0, 1.0) * 256.0 + 0.5);
+    const auto at = [&](int px, int py) { return pixels[std::size_t(py) * std::size_t(width) + std::size_t(px)]; };
+    quint32 out = 0;
+    for (int shift = 0; shift <= 24; shift += 8) {
+        const auto c = [&](quint32 p) { return int((p >> shift) & 0xFF); };
+        const int top = c(at(x0, y0)) * (256 - wx) + c(at(x1, y0)) * wx;
+        const int bottom = c(at(x0, y1)) * (256 - wx) + c(at(x1, y1)) * wx;
+        out |= quint32((top * (256 - wy) + bottom * wy + 0x8000) >> 16) << shift;
+    }
+    return out;
+}
+
 struct OpaqueCase
 {
     const char* name;
@@ -329,6 +348,16 @@ const std::vector<OpaqueCase>& OpaqueCases()
              blur.Run(nullptr, {});
              KTFilterRows::ComposeRows(image, rect, copy, rect, KTBlend::KTSubtractRGBSrcByDst(128), nullptr, {});
              Compose(copy, rect, VLCompositionMode_Overlay, image, rect, 0.8, false);
+         }},
+        {"Liquify", [](VLImageRGBA32& image) { image = Liquified(image, 0.625, -0.3); },
+         [](VLImageRGBA32& image) {
+             const std::vector<quint32> pixels = Flat(image);
+             for (int y = 0; y < image.Height(); ++y)
+                 for (int x = 0; x < image.Width(); ++x) {
+                     const double px = x + std::clamp(0.625, -double(x), double(image.Width() - 1 - x));
+                     const double py = y + std::clamp(-0.3, -double(y), double(image.Height() - 1 - y));
+                     image.SetPixel(x, y, KTRGBA32i(StraightBilinear(pixels, image.Width(), image.Height(), px, py)));
+                 }
          }},
     };
     return cases;
