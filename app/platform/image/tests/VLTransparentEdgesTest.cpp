@@ -229,6 +229,7 @@ const std::vector<EdgeCase>& EdgeCases()
              return image;
          }},
         {"Liquify", [](const VLImageRGBA32& disc, int) { return Liquified(disc, 0.5, 0.375); }},
+        {"Healing brush", [](const VLImageRGBA32& disc, int) { return Healed(disc); }},
         {"Diffuse glow of the disc's colour",
          [](const VLImageRGBA32& disc, int level) {
              VLImageRGBA32 image = disc.Clone();
@@ -317,6 +318,30 @@ quint32 StraightBilinear(const std::vector<quint32>& pixels, int width, int heig
     return out;
 }
 
+// The healing solve as it was, of straight bytes.
+void StraightHeal(const quint32* source, const quint32* target, int stride, int width, int height, quint32* out)
+{
+    std::vector<float> grid(std::size_t(width) * std::size_t(height) * 4), scratch;
+    for (int i = 0; i < height; ++i)
+        for (int j = 0; j < width; ++j)
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t at = std::size_t(i) * std::size_t(stride) + std::size_t(j);
+                grid[(std::size_t(i) * std::size_t(width) + std::size_t(j)) * 4 + std::size_t(c)] =
+                    float(int((target[at] >> (8 * c)) & 0xFF) - int((source[at] >> (8 * c)) & 0xFF));
+            }
+    VLHealing::Solve(height, width, grid, scratch);
+    for (int i = 0; i < height; ++i)
+        for (int j = 0; j < width; ++j) {
+            const std::size_t at = std::size_t(i) * std::size_t(stride) + std::size_t(j);
+            quint32 p = 0;
+            for (int c = 0; c < 4; ++c) {
+                const float d = grid[(std::size_t(i) * std::size_t(width) + std::size_t(j)) * 4 + std::size_t(c)];
+                p |= quint32(std::clamp(int(float((source[at] >> (8 * c)) & 0xFF) + d + 0.5f), 0, 255)) << (8 * c);
+            }
+            out[at] = p;
+        }
+}
+
 struct OpaqueCase
 {
     const char* name;
@@ -358,6 +383,16 @@ const std::vector<OpaqueCase>& OpaqueCases()
                      const double py = y + std::clamp(-0.3, -double(y), double(image.Height() - 1 - y));
                      image.SetPixel(x, y, KTRGBA32i(StraightBilinear(pixels, image.Width(), image.Height(), px, py)));
                  }
+         }},
+        {"Healing brush", [](VLImageRGBA32& image) { image = Healed(image); },
+         [](VLImageRGBA32& image) {
+             std::vector<quint32> pixels = Flat(image);
+             const std::vector<quint32> before = pixels;
+             const std::size_t stride = std::size_t(image.Width());
+             const std::size_t target = 20 * stride + 44;
+             StraightHeal(before.data() + target - 6, before.data() + target, int(stride), 16, 24,
+                          pixels.data() + target);
+             image = FromFlat(pixels, image.Width(), image.Height());
          }},
     };
     return cases;
