@@ -230,6 +230,7 @@ const std::vector<EdgeCase>& EdgeCases()
          }},
         {"Liquify", [](const VLImageRGBA32& disc, int) { return Liquified(disc, 0.5, 0.375); }},
         {"Healing brush", [](const VLImageRGBA32& disc, int) { return Healed(disc); }},
+        {"Spot healing", [](const VLImageRGBA32& disc, int) { return Inpainted(disc); }},
         {"Diffuse glow of the disc's colour",
          [](const VLImageRGBA32& disc, int level) {
              VLImageRGBA32 image = disc.Clone();
