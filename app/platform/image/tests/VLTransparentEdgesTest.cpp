@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 namespace transparent_edges_test {
 
 constexpr int kSide = 64;
@@ -253,6 +255,12 @@ const std::vector<EdgeCase>& EdgeCases()
              VLResizeImage(disc, image, VLResizeBox);
              return image;
          }},
+        {"Image size (Lanczos)",
+         [](const VLImageRGBA32& disc, int) {
+             VLImageRGBA32 image(91, 91, true);
+             VLResizeImage(disc, image, VLResizeLanczos);
+             return image;
+         }},
         {"Bilinear transform",
          [](const VLImageRGBA32& disc, int) {
              VLImageRGBA32 image(kSide, kSide, true);
@@ -343,6 +351,33 @@ void StraightHeal(const quint32* source, const quint32* target, int stride, int 
         }
 }
 
+// Lanczos as it was: premultiplied 16 bits with full alpha at 65535.
+VLImageRGBA32 FormerLanczos(const VLImageRGBA32& source, int width, int height)
+{
+    cv::Mat in(source.Height(), source.Width(), CV_16UC4);
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x) {
+            const KTRGBA32i p = source.GetPixel(x, y);
+            const quint32 a = quint32(p.a());
+            const auto c = [a](int v) { return quint16((quint32(v) * a * 257u + 127u) / 255u); };
+            in.at<cv::Vec4w>(y, x) = cv::Vec4w(c(p.b()), c(p.g()), c(p.r()), quint16(a * 257u));
+        }
+    cv::Mat out;
+    cv::resize(in, out, cv::Size(width, height), 0, 0, cv::INTER_LANCZOS4);
+    VLImageRGBA32 image(width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const cv::Vec4w v = out.at<cv::Vec4w>(y, x);
+            const int a16 = v[3];
+            const int a = (a16 * 255 + 32767) / 65535;
+            const auto c = [a16](int value) {
+                return int((qint64(std::min(value, a16)) * 255 + a16 / 2) / a16);
+            };
+            image.SetPixel(x, y, a == 0 ? KTRGBA32i(0u) : KTRGBA32i(c(v[2]), c(v[1]), c(v[0]), a));
+        }
+    return image;
+}
+
 struct OpaqueCase
 {
     const char* name;
@@ -395,6 +430,13 @@ const std::vector<OpaqueCase>& OpaqueCases()
                           pixels.data() + target);
              image = FromFlat(pixels, image.Width(), image.Height());
          }},
+        {"Image size (Lanczos)",
+         [](VLImageRGBA32& image) {
+             VLImageRGBA32 out(131, 53, true);
+             VLResizeImage(image, out, VLResizeLanczos);
+             image = out;
+         },
+         [](VLImageRGBA32& image) { image = FormerLanczos(image, 131, 53); }},
     };
     return cases;
 }
