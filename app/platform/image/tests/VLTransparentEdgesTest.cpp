@@ -281,6 +281,16 @@ const std::vector<EdgeCase>& EdgeCases()
              TransformImage(disc, QTransform::fromScale(20.0 / kSide, 20.0 / kSide), image);
              return image;
          }},
+        {"Qt's smooth scaling (batch output, previews)",
+         [](const VLImageRGBA32& disc, int) {
+             return FromQImage(ToQImage(disc)
+                                   .scaled(41, 41, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32));
+         }},
+        {"Inner shadow's raster",
+         [](const VLImageRGBA32& disc, int level) {
+             return KTShadowShape::InnerShadowRaster(disc, {}, QColor(level, level, level));
+         }},
         {"View scale",
          [](const VLImageRGBA32& disc, int) {
              QImage image(26, 26, QImage::Format_ARGB32);
