@@ -5,6 +5,7 @@
 #include "VLCompose.h"
 #include "VLCompositionMode.h"
 #include "VLConvolution.h"
+#include "VLIterativeProcess.h"
 
 #include <QPainter>
 
@@ -57,26 +58,57 @@ struct HighPassAlphas
     }
 };
 
+// Whether every pixel of the rectangle is opaque (a photo's usual case,
+// which then needs no alphas kept), read without writing a tile.
+bool HighPassOpaque(const VLImageRGBA32& image, const QRect& rect)
+{
+    std::atomic<bool> opaque{true};
+    VLIterativeRows(
+        rect.height(), [&] { return !opaque.load(std::memory_order_relaxed); },
+        [&](int i) {
+            const int y = rect.top() + i;
+            for (int x = rect.left(); x <= rect.right();) {
+                int run = 0;
+                const KTRGBA32i* pixels = image.ConstRow(x, y, &run);
+                run = std::min(run, rect.right() - x + 1);
+                if (!pixels || !std::all_of(pixels, pixels + run, [](KTRGBA32i p) { return p.a() == 255; })) {
+                    opaque = false;
+                    return;
+                }
+                x += run;
+            }
+        },
+        {});
+    return opaque;
+}
+
+bool HighPassOpaque(const QImage& image, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* pixels = reinterpret_cast<const KTRGBA32i*>(image.constScanLine(y)) + rect.left();
+        if (!std::all_of(pixels, pixels + rect.width(), [](KTRGBA32i p) { return p.a() == 255; }))
+            return false;
+    }
+    return true;
+}
+
+// Keeps the rectangle's alphas aside and makes it opaque.
 template <class Image>
 void TakeAlphas(Image& image, HighPassAlphas& alphas)
 {
+    alphas.opaque = HighPassOpaque(image, alphas.rect);
+    if (alphas.opaque)
+        return;
     alphas.levels.assign(std::size_t(alphas.rect.width()) * std::size_t(alphas.rect.height()), 255);
-    std::atomic<bool> opaque{true};
     KTFilterRows::ProcessRuns(
         image, alphas.rect,
         [&](KTRGBA32i* pixels, int count, int x, int y) {
-            bool all = true;
             for (int i = 0; i < count; ++i) {
-                const quint8 a = quint8(pixels[i].value >> 24);
-                alphas.At(x + i, y) = a;
-                all = all && a == 255;
+                alphas.At(x + i, y) = quint8(pixels[i].value >> 24);
                 pixels[i].value |= 0xFF000000u;
             }
-            if (!all)
-                opaque = false;
         },
         nullptr, {});
-    alphas.opaque = opaque;
 }
 
 // Back to the kept alphas; a pixel that was transparent is all zero again.

@@ -71,6 +71,13 @@ void PlainConvolveWeighted(const qint32* src, qint64 step, const qint16* taps, i
     }
 }
 
+void PlainWeighLanes(qint32* lanes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c)
+            lanes[4 * i + c] *= lanes[4 * i + 3];
+}
+
 float HueToChannel(float p, float q, float t)
 {
     if (t < 0.0f)
@@ -209,6 +216,7 @@ void FillAdjustTable(VLAdjustRowTable& table)
     table.averageTint = &PlainAverageTint;
     table.convolve = &PlainConvolve;
     table.convolveWeighted = &PlainConvolveWeighted;
+    table.weighLanes = &PlainWeighLanes;
 }
 
 } // namespace VLAdjustKernelsGeneric

@@ -362,30 +362,46 @@ void WeighedPixel(const qint32* src, qint64 step, const qint16* taps, int tapCou
 }
 
 // The pixels of one vector of sums (whole pixels, each in one 128-bit
-// block, alpha its last lane): colour (2 Sc + Sa) / (2 Sa) in doubles,
-// whose floor is the integer quotient (unless whole, the quotient lies at
-// least 1 / (2 Sa) > 2^-24 from the next whole number, far beyond a
-// double's error at 256), alpha (Sa + 8192) >> 14. Every term stays below
-// 2^31 for non-negative taps summing to 16384.
+// block, alpha its last lane): colour (2 Sc + Sa) / (2 Sa), alpha (Sa +
+// 8192) >> 14. The quotient comes from floats and the processor's
+// approximate reciprocal, at most one off (its relative error, at most
+// 2^-11, is far below a step at 256), and is then put right with whole
+// numbers: every product stays below 2^31 for non-negative taps summing to
+// 16384, so every build gives the plain loop's bits.
 HWY_INLINE hn::Vec<AdjDI> WeighedMeans(hn::Vec<AdjDI> sums)
 {
     const AdjDI di;
-    const hn::Half<AdjDI> dh;
-    const hn::Repartition<double, AdjDI> dd;
+    const hn::RebindToFloat<AdjDI> df;
+    const auto one = hn::Set(di, 1);
     const auto alpha = hn::Broadcast<3>(sums);
-    const auto drawn = hn::Gt(alpha, hn::Zero(di));
     const auto num = hn::Add(hn::Add(sums, sums), alpha);
     // No alpha: a divisor of 1 keeps the lanes finite; they are cleared.
-    const auto den = hn::Max(hn::Add(alpha, alpha), hn::Set(di, 1));
-    const auto quotient = [&](hn::Vec<hn::Half<AdjDI>> n, hn::Vec<hn::Half<AdjDI>> d) {
-        return hn::DemoteTo(dh, hn::Floor(hn::Div(hn::PromoteTo(dd, n), hn::PromoteTo(dd, d))));
-    };
-    const auto low = quotient(hn::LowerHalf(dh, num), hn::LowerHalf(dh, den));
-    const auto high = quotient(hn::UpperHalf(dh, num), hn::UpperHalf(dh, den));
-    const auto colour = hn::IfThenElseZero(drawn, hn::Combine(di, high, low));
+    const auto den = hn::Max(hn::Add(alpha, alpha), one);
+    auto q = hn::ConvertTo(
+        di, hn::Floor(hn::Mul(hn::ConvertTo(df, num), hn::ApproximateReciprocal(hn::ConvertTo(df, den)))));
+    q = hn::Sub(q, hn::IfThenElseZero(hn::Gt(hn::Mul(q, den), num), one));
+    q = hn::Add(q, hn::IfThenZeroElse(hn::Gt(hn::Mul(hn::Add(q, one), den), num), one));
+    const auto colour = hn::IfThenElseZero(hn::Gt(alpha, hn::Zero(di)), q);
     const auto alphaLane = hn::Eq(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 3));
     const auto out = hn::IfThenElse(alphaLane, hn::ShiftRight<14>(hn::Add(alpha, hn::Set(di, 8192))), colour);
     return hn::Min(hn::Max(out, hn::Zero(di)), hn::Set(di, 255));
+}
+
+// A vector of elements at a time (a pixel to a 128-bit block): the colour
+// lanes times the block's alpha lane.
+void VectorWeighLanes(qint32* lanes, int count)
+{
+    const AdjDI di;
+    const int n = int(hn::Lanes(di));
+    const auto alphaLane = hn::Eq(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 3));
+    int e = 0;
+    for (; e + n <= count * 4; e += n) {
+        const auto v = hn::LoadU(di, lanes + e);
+        hn::StoreU(hn::IfThenElse(alphaLane, v, hn::Mul(v, hn::Broadcast<3>(v))), di, lanes + e);
+    }
+    for (; e < count * 4; e += 4)
+        for (int c = 0; c < 3; ++c)
+            lanes[e + c] *= lanes[e + 3];
 }
 
 // Two vectors of sums at a time as VectorConvolve, then the weighed means;
@@ -429,6 +445,7 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.convolve = &VectorConvolve;
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
     t.convolveWeighted = &VectorConvolveWeighted;
+    t.weighLanes = &VectorWeighLanes;
 #endif
 }
 

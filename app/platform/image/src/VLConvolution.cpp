@@ -116,17 +116,14 @@ void GatherColumns(const KTRGBA32i* band, int width, int reads, int writes, std:
     }
 }
 
-// The same with the colour weighed by alpha: channel x alpha, then alpha.
-void ExpandWeighted(const KTRGBA32i* pixels, int count, qint32* lanes)
+// Whether every pixel is opaque: then the weighed sums are the plain ones,
+// bit for bit, and the cheaper plain loop runs.
+bool AllOpaque(const KTRGBA32i* pixels, int count)
 {
-    const auto* bytes = reinterpret_cast<const quint8*>(pixels);
-    for (int i = 0; i < count; ++i) {
-        const qint32 a = bytes[4 * i + 3];
-        lanes[4 * i] = qint32(bytes[4 * i]) * a;
-        lanes[4 * i + 1] = qint32(bytes[4 * i + 1]) * a;
-        lanes[4 * i + 2] = qint32(bytes[4 * i + 2]) * a;
-        lanes[4 * i + 3] = a;
-    }
+    quint32 alpha = 0xFF000000u;
+    for (int i = 0; i < count; ++i)
+        alpha &= pixels[i].value;
+    return (alpha & 0xFF000000u) == 0xFF000000u;
 }
 
 // One tap of 16384 in the middle, the rest 0.
@@ -141,17 +138,16 @@ bool IsIdentityKernel(const VLKernel& kernel)
 
 // ---- the fixed-point passes ------------------------------------------------------------
 
-using ConvolveLoop = void (*)(const qint32*, qint64, const qint16*, int, int, quint8*);
-using ExpandLoop = void (*)(const KTRGBA32i*, int, qint32*);
-
+// Weighed by alpha, lines (bands) that hold a pixel that is not opaque
+// weigh their lanes and take the weighed loop; the others the plain one,
+// whose pixels are the same there.
 template <class Image>
 void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, bool weighed,
                   const std::atomic<int>* cancel, const std::function<void()>& progress)
 {
     const int r = int(kernel.size() / 2);
     const int n = region.width();
-    const ConvolveLoop convolve = weighed ? VLAdjustRows().convolveWeighted : VLAdjustRows().convolve;
-    const ExpandLoop expand = weighed ? &ExpandWeighted : &Expand;
+    const VLAdjustRowTable& rows = VLAdjustRows();
     RunUnits(region.top(), region.bottom(), cancel, [&] {
         auto lanes = std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * 4, 0);
         auto line = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(n));
@@ -159,12 +155,16 @@ void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, boo
             qint32* in = lanes->data();
             KTRGBA32i* pixels = line->data();
             ReadRow(image, y, region.left(), pixels, n);
-            expand(pixels, n, in + std::size_t(r) * 4);
+            Expand(pixels, n, in + std::size_t(r) * 4);
+            const bool weigh = weighed && !AllOpaque(pixels, n);
+            if (weigh)
+                rows.weighLanes(in + std::size_t(r) * 4, n);
             for (int i = 0; i < r; ++i) {
                 std::memcpy(in + std::size_t(i) * 4, in + std::size_t(r) * 4, 4 * sizeof(qint32));
                 std::memcpy(in + std::size_t(r + n + i) * 4, in + std::size_t(r + n - 1) * 4, 4 * sizeof(qint32));
             }
-            convolve(in, 4, kernel.data(), int(kernel.size()), n * 4, reinterpret_cast<quint8*>(pixels));
+            (weigh ? rows.convolveWeighted : rows.convolve)(in, 4, kernel.data(), int(kernel.size()), n * 4,
+                                                            reinterpret_cast<quint8*>(pixels));
             WriteRow(image, y, region.left(), pixels, n);
             Report(progress, 1);
         };
@@ -178,8 +178,7 @@ void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, 
     const int r = int(kernel.size() / 2);
     const int n = region.height();
     const int bands = (region.width() + VLConvolutionBandWidth - 1) / VLConvolutionBandWidth;
-    const ConvolveLoop convolve = weighed ? VLAdjustRows().convolveWeighted : VLAdjustRows().convolve;
-    const ExpandLoop expand = weighed ? &ExpandWeighted : &Expand;
+    const VLAdjustRowTable& rows = VLAdjustRows();
     RunUnits(0, bands - 1, cancel, [&] {
         auto lanes =
             std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * VLConvolutionBandWidth * 4, 0);
@@ -190,10 +189,16 @@ void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, 
             const std::size_t stride = std::size_t(w) * 4;
             qint32* in = lanes->data();
             KTRGBA32i* pixels = row->data();
+            bool opaque = true;
             for (int i = 0; i < n; ++i) {
                 ReadRow(image, region.top() + i, x, pixels, w);
-                expand(pixels, w, in + std::size_t(r + i) * stride);
+                Expand(pixels, w, in + std::size_t(r + i) * stride);
+                opaque = opaque && AllOpaque(pixels, w);
             }
+            const bool weigh = weighed && !opaque;
+            if (weigh)
+                rows.weighLanes(in + std::size_t(r) * stride, n * w);
+            const auto convolve = weigh ? rows.convolveWeighted : rows.convolve;
             for (int i = 0; i < r; ++i) {
                 std::memcpy(in + std::size_t(i) * stride, in + std::size_t(r) * stride, stride * sizeof(qint32));
                 std::memcpy(in + std::size_t(r + n + i) * stride, in + std::size_t(r + n - 1) * stride,

@@ -287,31 +287,49 @@ HWY_INLINE void RowWith(const qint32* field, int bits, const quint32* pixels, in
         const auto pc = hn::GatherIndex(du, pixels, hn::Add(s1, u0));
         const auto pd = hn::GatherIndex(du, pixels, hn::Add(s1, u1));
         const auto restX = hn::Sub(full, wx), restY = hn::Sub(full, wy);
-        // SamplePixels' sums: the corners' weights times their alphas (below
-        // 2^24), then in doubles, exact, each colour's weighed sum.
-        const decltype(pa) corners[4] = {pa, pb, pc, pd};
-        const decltype(pa) weights[4] = {hn::Mul(restX, restY), hn::Mul(wx, restY), hn::Mul(restX, wy),
-                                         hn::Mul(wx, wy)};
-        auto alpha = hn::Zero(du);
-        LqV colour[3] = {zero, zero, zero};
-        for (int k = 0; k < 4; ++k) {
-            const auto w = hn::Mul(weights[k], hn::ShiftRight<24>(corners[k]));
-            alpha = hn::Add(alpha, w);
-            const LqV wd = hn::PromoteTo(dd, hn::BitCast(di, w));
-            for (int c = 0; c < 3; ++c)
-                colour[c] = hn::Add(colour[c], hn::Mul(wd, hn::PromoteTo(dd, hn::BitCast(di, Channel(corners[k], 8 * c)))));
+        const auto opaqueAlpha = hn::Set(du, 0xFF000000u);
+        const auto all = hn::And(hn::And(pa, pb), hn::And(pc, pd));
+        hn::Vec<LqDU> pixel;
+        if (hn::AllTrue(du, hn::Eq(hn::And(all, opaqueAlpha), opaqueAlpha))) {
+            // Four opaque corners in every lane: the plain bilinear sample,
+            // which the weighed one equals there.
+            pixel = hn::Zero(du);
+            for (int shift = 0; shift <= 24; shift += 8) {
+                const auto top = hn::Add(hn::Mul(Channel(pa, shift), restX), hn::Mul(Channel(pb, shift), wx));
+                const auto bottom = hn::Add(hn::Mul(Channel(pc, shift), restX), hn::Mul(Channel(pd, shift), wx));
+                const auto level =
+                    hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(top, restY), hn::Mul(bottom, wy)), round));
+                pixel = hn::Or(pixel, hn::ShiftLeftSame(hn::And(level, hn::Set(du, 0xFFu)), shift));
+            }
+        } else {
+            // SamplePixels' sums: the corners' weights times their alphas
+            // (below 2^24), then in doubles, exact, each colour's weighed sum.
+            const decltype(pa) corners[4] = {pa, pb, pc, pd};
+            const decltype(pa) weights[4] = {hn::Mul(restX, restY), hn::Mul(wx, restY), hn::Mul(restX, wy),
+                                             hn::Mul(wx, wy)};
+            auto alpha = hn::Zero(du);
+            LqV colour[3] = {zero, zero, zero};
+            for (int k = 0; k < 4; ++k) {
+                const auto w = hn::Mul(weights[k], hn::ShiftRight<24>(corners[k]));
+                alpha = hn::Add(alpha, w);
+                const LqV wd = hn::PromoteTo(dd, hn::BitCast(di, w));
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = hn::Add(colour[c],
+                                        hn::Mul(wd, hn::PromoteTo(dd, hn::BitCast(di, Channel(corners[k], 8 * c)))));
+            }
+            const auto drawn = hn::Gt(hn::BitCast(di, alpha), hn::Zero(di));
+            const LqV sum = hn::PromoteTo(dd, hn::BitCast(di, alpha));
+            // No alpha: a divisor of 1 keeps the lanes finite; they are
+            // cleared.
+            const LqV twice = hn::Max(hn::Add(sum, sum), one);
+            pixel = hn::ShiftLeft<24>(hn::Min(hn::ShiftRight<16>(hn::Add(alpha, round)), hn::Set(du, 0xFFu)));
+            for (int c = 0; c < 3; ++c) {
+                const LqV mean = hn::Floor(hn::Div(hn::Add(hn::Add(colour[c], colour[c]), sum), twice));
+                const auto level = hn::Min(hn::BitCast(du, hn::DemoteTo(di, mean)), hn::Set(du, 0xFFu));
+                pixel = hn::Or(pixel, hn::ShiftLeftSame(level, 8 * c));
+            }
+            pixel = hn::IfThenElseZero(hn::RebindMask(du, drawn), pixel);
         }
-        const auto drawn = hn::Gt(hn::BitCast(di, alpha), hn::Zero(di));
-        const LqV sum = hn::PromoteTo(dd, hn::BitCast(di, alpha));
-        // No alpha: a divisor of 1 keeps the lanes finite; they are cleared.
-        const LqV twice = hn::Max(hn::Add(sum, sum), one);
-        auto pixel = hn::ShiftLeft<24>(hn::Min(hn::ShiftRight<16>(hn::Add(alpha, round)), hn::Set(du, 0xFFu)));
-        for (int c = 0; c < 3; ++c) {
-            const LqV mean = hn::Floor(hn::Div(hn::Add(hn::Add(colour[c], colour[c]), sum), twice));
-            const auto level = hn::Min(hn::BitCast(du, hn::DemoteTo(di, mean)), hn::Set(du, 0xFFu));
-            pixel = hn::Or(pixel, hn::ShiftLeftSame(level, 8 * c));
-        }
-        pixel = hn::IfThenElseZero(hn::RebindMask(du, drawn), pixel);
         hn::StoreU(pixel, du, out + i);
     }
     tail(i);

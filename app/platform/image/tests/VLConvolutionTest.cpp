@@ -175,8 +175,9 @@ TEST(VLConvolutionTest, VectorLoopGivesThePlainSums)
     }
 }
 
-// The weighed sums: Gaussian taps (non-negative, summing to 16384) over
-// pixels of every alpha, transparent and opaque runs among them.
+// The weighed lanes and sums: Gaussian taps (non-negative, summing to
+// 16384) over pixels of every alpha, transparent and opaque runs among
+// them.
 TEST(VLConvolutionTest, WeighedVectorLoopGivesThePlainPixels)
 {
     std::mt19937 random(9);
@@ -192,11 +193,29 @@ TEST(VLConvolutionTest, WeighedVectorLoopGivesThePlainPixels)
                 for (std::size_t c = 0; c < 3; ++c)
                     src[4 * p + c] = channel(random) * a;
             }
+            std::vector<qint32> weighed(src.size());
+            for (std::size_t p = 0; p < src.size() / 4; ++p) {
+                weighed[4 * p + 3] = src[4 * p + 3];
+                for (std::size_t c = 0; c < 3; ++c)
+                    weighed[4 * p + c] = src[4 * p + 3] ? src[4 * p + c] / src[4 * p + 3] : channel(random);
+            }
+            VLAdjustRows().weighLanes(weighed.data(), int(weighed.size() / 4));
+            ASSERT_EQ(weighed, src) << VLConvolutionBuildName();
             std::vector<quint8> plain(std::size_t(pixels) * 4);
             std::vector<quint8> vector(plain.size());
             VLAdjustPlainRows().convolveWeighted(src.data(), 4, kernel.data(), taps, pixels * 4, plain.data());
             VLAdjustRows().convolveWeighted(src.data(), 4, kernel.data(), taps, pixels * 4, vector.data());
             EXPECT_EQ(plain, vector) << radius << ", " << pixels << " pixels, " << VLConvolutionBuildName();
+
+            // Opaque, the weighed loop gives the plain sums' pixels.
+            std::vector<qint32> opaque(src.size());
+            for (std::size_t e = 0; e < opaque.size(); ++e)
+                opaque[e] = e % 4 == 3 ? 255 : channel(random);
+            std::vector<quint8> sums(plain.size());
+            VLAdjustRows().convolve(opaque.data(), 4, kernel.data(), taps, pixels * 4, sums.data());
+            VLAdjustRows().weighLanes(opaque.data(), int(opaque.size() / 4));
+            VLAdjustRows().convolveWeighted(opaque.data(), 4, kernel.data(), taps, pixels * 4, vector.data());
+            EXPECT_EQ(sums, vector) << radius << ", " << pixels << " opaque pixels, " << VLConvolutionBuildName();
         }
     }
 }

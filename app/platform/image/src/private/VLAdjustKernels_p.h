@@ -78,6 +78,10 @@ struct VLAdjustRowTable
     // transparent pixels lend it nothing.
     void (*convolveWeighted)(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count,
                              quint8* dst);
+    // Channel values of count pixels (four elements each, alpha last) made
+    // the elements convolveWeighted reads, in place: each colour element
+    // times its pixel's alpha.
+    void (*weighLanes)(qint32* lanes, int count);
 };
 
 // The loops in use, and the plain ones (the tests compare them).
