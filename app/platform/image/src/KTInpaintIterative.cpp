@@ -29,7 +29,8 @@ int RoundedLevel(float v)
 // one's level is itself, exactly.
 float WeighedLevel(quint32 p, int channel)
 {
-    return float((p >> (8 * channel)) & 0xFF) * float(p >> 24) / 255.0f;
+    const quint32 a = p >> 24;
+    return float((p >> (8 * channel)) & 0xFF) * (a == 255 ? 1.0f : float(a) * (1.0f / 255.0f));
 }
 
 // The stored pixel of a filled one: alpha rounded, colour made straight by

@@ -52,10 +52,11 @@ namespace {
 // stays the level itself, exactly.
 inline void HealingValues(quint32 p, float* values)
 {
-    const float alpha = float(p >> 24);
+    const quint32 a = p >> 24;
+    const float weight = a == 255 ? 1.0f : float(a) * (1.0f / 255.0f);
     for (int c = 0; c < 3; ++c)
-        values[c] = float((p >> (8 * c)) & 0xFF) * alpha / 255.0f;
-    values[3] = alpha;
+        values[c] = float((p >> (8 * c)) & 0xFF) * weight;
+    values[3] = float(a);
 }
 
 } // namespace

@@ -71,8 +71,9 @@ int PlainStage(VLImageRGBA32& image, const VLImageRGBA32& mask)
             const quint32 p = image.GetPixel(x, y).value;
             // Colour times alpha, in levels.
             float* cell = v.data() + std::size_t((y * w + x) * 4);
+            const quint32 a = p >> 24;
             for (int c = 0; c < 3; ++c)
-                cell[c] = float((p >> (8 * c)) & 0xFF) * float(p >> 24) / 255.0f;
+                cell[c] = float((p >> (8 * c)) & 0xFF) * (a == 255 ? 1.0f : float(a) * (1.0f / 255.0f));
             cell[3] = float(p >> 24);
             colour.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(std::lround(cell[0])), uchar(std::lround(cell[1])),
                                                    uchar(std::lround(cell[2])));
