@@ -3,10 +3,12 @@
 // High pass: the fine detail of an image. A copy is blurred with the
 // Gaussian (premultiplied colour, VLIterativeConvolutionFast2D), every pixel
 // of the copy inside the rectangle becomes the source pixel minus the
-// blurred one plus 128 (KTBlend::KTSubtractRGBSrcByDst, the blurred alpha
-// kept), and that copy is composed onto the image inside the rectangle with
-// a composition mode and an opacity. Only the rectangle changes; the blur
-// reads the rectangle grown by its reach, clipped to the image.
+// blurred one plus 128 (KTBlend::KTSubtractRGBSrcByDst, opaque), and that
+// copy is composed onto the image inside the rectangle with a composition
+// mode and an opacity as onto an opaque picture: every pixel keeps its
+// alpha (a transparent one becomes all zero), its colour takes the
+// composition's. Only the rectangle changes; the blur reads the rectangle
+// grown by its reach, clipped to the image.
 //
 // The modes offered, in the order of both maps: Normal (0), Overlay (15),
 // Soft light (21), Hard light (20), Multiply (13), Screen (14); the codes

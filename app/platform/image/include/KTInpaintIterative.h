@@ -7,7 +7,12 @@
 // rectangles is worked on); the first step seeds the marked pixels by fast
 // marching (OpenCV's Telea method, radius 3), every step then relaxes each
 // marked pixel toward the mean of its four neighbours (a harmonic fill, so a
-// linear ramp comes back exactly; over-relaxed by 1.8, in place). operator()
+// linear ramp comes back exactly; over-relaxed by 1.8, in place). The fill
+// works on colour times alpha (c x a / 255) and alpha, and a filled pixel's
+// colour is made straight by its filled alpha (none: the all-zero pixel),
+// so a transparent neighbour, whose colour is black, lends no colour (its
+// straight black darkened every fill at the edge of a shape on
+// transparency); opaque pictures fill level by level as before. operator()
 // runs one step and answers true while the stage wants more: until no
 // channel of a marked pixel is 0.01 of a level or more from its neighbours'
 // mean, at most MaxSteps steps. NextIteration begins a
@@ -49,7 +54,7 @@ private:
     QRect m_area;            // in image coordinates
     int m_width = 0;
     int m_height = 0;
-    std::vector<float> m_values; // 4 channels a pixel, straight
+    std::vector<float> m_values; // 4 channels a pixel, colour times alpha
     std::vector<int> m_marked;   // indexes of the marked pixels
     std::vector<quint8> m_isMarked;
     // A marked pixel with its neighbours in the area (left, right, above,

@@ -7,7 +7,8 @@
 //   along every row and then every column of a region, in place, all four
 //   channels; sums start at 8192, shift right by 14 and clamp to 0..255;
 //   the region's edge pixels are repeated beyond it. Optionally the colour
-//   is premultiplied by alpha around the passes.
+//   is premultiplied by alpha around the passes, or weighed by alpha within
+//   each pass (see SetWeighByAlpha).
 // - KTBlurLinePass: a running window (an accumulator) along the lines.
 // - KTKernelLinePass: a short kernel object along the lines.
 //
@@ -113,6 +114,14 @@ public:
     int LineCount() const;
     void SetPremultiply(bool on) { m_premultiply = on; }
     bool GetPremultiply() const { return m_premultiply; }
+    // Each output colour the mean of the colours under the taps weighed by
+    // tap x alpha, rounded half up and stored straight (alpha 0 gives the
+    // all-zero pixel), alpha the plain sum: transparent pixels lend no
+    // colour, and no 8-bit premultiplied value loses the colour of faint
+    // pixels. For non-negative taps summing to 16384 (the Gaussian's); an
+    // opaque region gives the unweighed pass's pixels bit for bit.
+    void SetWeighByAlpha(bool on) { m_weighByAlpha = on; }
+    bool GetWeighByAlpha() const { return m_weighByAlpha; }
     // progress is called once per finished line, from any worker.
     void Run(const std::atomic<int>* cancel, const std::function<void()>& progress) const;
 
@@ -121,6 +130,7 @@ private:
     Image& m_image;
     QRect m_region;
     bool m_premultiply = false;
+    bool m_weighByAlpha = false;
 };
 
 // Both passes, horizontal first, premultiplied once around them when asked.
@@ -134,6 +144,12 @@ public:
     // 0 for an empty region, else its width plus its height.
     int LineCount() const;
     void SetPremultiply(bool on) { m_premultiply = on; }
+    // Both passes weigh colour by alpha (see the one-pass object).
+    void SetWeighByAlpha(bool on)
+    {
+        m_horizontal.SetWeighByAlpha(on);
+        m_vertical.SetWeighByAlpha(on);
+    }
     void Run(const std::atomic<int>* cancel, const std::function<void()>& progress) const;
 
 private:
@@ -284,10 +300,13 @@ protected:
     int m_offset = 0;
 };
 
-// Taps -a, 1 + 2a, -a with a = strength / 100, in exact hundredths rounded
-// half up and clamped; colour only, alpha kept; a tap beyond the source
-// takes its nearest end. Strengths are
-// clamped to 0..MaxStrength; 0 (or less) is the identity.
+// Taps -a, 1 + 2a, -a with a = strength / 100 on the colour, each side tap
+// weighed by its pixel's alpha: c + a (al (c - l) + ar (c - r)) / 255 in
+// exact integers, rounded half up and clamped; alpha kept; a tap beyond the
+// source takes its nearest end. Between opaque pixels that is (1 + 2a) c -
+// a (l + r); a transparent neighbour, whose colour is black, pulls nothing
+// (taken as it stands it brightened every edge on transparency). Strengths
+// are clamped to 0..MaxStrength; 0 (or less) is the identity.
 class KTSimpleSharpenKernel1D : public KTKernelBase
 {
 public:
@@ -307,7 +326,6 @@ public:
 
 private:
     qint64 m_side = 0;
-    qint64 m_centre = 100;
 };
 
 // A line pass with an accumulator (box blur) or a kernel object (sharpen).

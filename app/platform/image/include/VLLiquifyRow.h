@@ -17,8 +17,11 @@ int VLLiquifyFieldBits(int width, int height);
 // the moved place is added to the step, clamped so the source stays in the
 // image, and stored rounded to the nearest unit (ties to even) in next[2i],
 // next[2i + 1]; out[i] takes the pixels' bilinear sample at the new source
-// before that rounding (weights in 1/256, rounded once). The sums are in
-// doubles, each offset of the field in pixels first.
+// before that rounding (weights in 1/256 across and down, alpha rounded
+// once, colour weighed by alpha: the weighed mean rounded half up, none
+// where no alpha, so a transparent neighbour's black never darkens an edge
+// on transparency; between opaque pixels the plain bilinear sample). The
+// sums are in doubles, each offset of the field in pixels first.
 //
 // VLLiquifyRow runs the vector build this processor has (or the one
 // VL_SIMD_TARGET names; "plain" the plain loop): the plain loop's

@@ -3,7 +3,8 @@
 // Resizing an RGBA image to the size of a destination the caller has made:
 // the whole source is resampled to the destination's width and height and
 // every destination pixel is written (its tiling, profile and other
-// attributes stay as the caller set them). Colours are weighed by alpha.
+// attributes stay as the caller set them). Colours are weighed by alpha;
+// the same size copies every pixel (a transparent one without colour).
 //
 //   VLResizeBox      averages the source area each destination pixel covers
 //                    (the classic box filter of image size changes);

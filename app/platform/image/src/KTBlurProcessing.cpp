@@ -40,15 +40,22 @@ bool NotCancelled(const std::atomic<int>* cancel)
     return !cancel || cancel->load() == 0;
 }
 
-// The fixed-point engine over the area, premultiplied or not.
+enum class BlurAlpha
+{
+    Premultiplied, // around the two passes
+    Weighed,       // within each pass
+};
+
+// The fixed-point engine over the area.
 template <class Image>
-bool ConvolveArea(Image& image, const QRect& area, const VLKernel& kernel, bool premultiply,
+bool ConvolveArea(Image& image, const QRect& area, const VLKernel& kernel, BlurAlpha alpha,
                   const std::atomic<int>* cancel, const KTBlurProgress& progress)
 {
     if (area.isEmpty())
         return NotCancelled(cancel);
     VLIterativeConvolutionFast2D<Image> engine(kernel, image, area);
-    engine.SetPremultiply(premultiply);
+    engine.SetPremultiply(alpha == BlurAlpha::Premultiplied);
+    engine.SetWeighByAlpha(alpha == BlurAlpha::Weighed);
     engine.Run(cancel, progress);
     return NotCancelled(cancel);
 }
@@ -106,7 +113,9 @@ bool KTGaussianBlurProcessing::Apply(Image& image, const QRect& rect, double rad
 {
     const VLKernel kernel = VLBlur::CreateGaussianKernel(radius);
     const QRect area = GrownArea(BlurImageSize(image), rect, int(kernel.size() / 2));
-    return ConvolveArea(image, area, kernel, false, cancel, progress);
+    // Weighed by alpha: transparent pixels, whose colour is black, would
+    // otherwise darken every edge on transparency.
+    return ConvolveArea(image, area, kernel, BlurAlpha::Weighed, cancel, progress);
 }
 
 // ---- Box blur ---------------------------------------------------------------------------------
@@ -195,7 +204,7 @@ bool KTSmoothenProcessing::Apply(Image& image, const QRect& rect, int value, con
 {
     const VLKernel kernel = VLBlur::CreateSimpleBoxKernel(value);
     const QRect area = GrownArea(BlurImageSize(image), rect, int(kernel.size() / 2));
-    return ConvolveArea(image, area, kernel, true, cancel, progress);
+    return ConvolveArea(image, area, kernel, BlurAlpha::Premultiplied, cancel, progress);
 }
 
 template bool KTGaussianBlurProcessing::Apply(VLImageRGBA32&, const QRect&, double, const std::atomic<int>*,

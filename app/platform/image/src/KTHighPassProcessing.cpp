@@ -5,10 +5,13 @@
 #include "VLCompose.h"
 #include "VLCompositionMode.h"
 #include "VLConvolution.h"
+#include "VLIterativeProcess.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,106 @@ QRect HighPassArea(const QSize& image, const QRect& rect, int reach)
         return QRect();
     const QRect all(QPoint(0, 0), image);
     return rect.adjusted(-reach, -reach, reach, reach).intersected(all).intersected(all);
+}
+
+// The detail of a pixel: source - blurred + offset per colour channel,
+// clamped, opaque (the detail changes the picture's colour, never its
+// coverage; see Apply).
+class HighPassDetail
+{
+public:
+    explicit HighPassDetail(int offset) : m_subtract(offset) {}
+    void operator()(const KTRGBA32i& source, KTRGBA32i& blurred) const
+    {
+        m_subtract(source, blurred);
+        blurred.value |= 0xFF000000u;
+    }
+
+private:
+    KTBlend::KTSubtractRGBSrcByDst m_subtract;
+};
+
+// The alphas of a rectangle, kept aside while it is composed opaque.
+struct HighPassAlphas
+{
+    QRect rect;
+    std::vector<quint8> levels;
+    bool opaque = true;
+
+    quint8& At(int x, int y)
+    {
+        return levels[std::size_t(y - rect.top()) * std::size_t(rect.width()) + std::size_t(x - rect.left())];
+    }
+};
+
+// Whether every pixel of the rectangle is opaque (a photo's usual case,
+// which then needs no alphas kept), read without writing a tile.
+bool HighPassOpaque(const VLImageRGBA32& image, const QRect& rect)
+{
+    std::atomic<bool> opaque{true};
+    VLIterativeRows(
+        rect.height(), [&] { return !opaque.load(std::memory_order_relaxed); },
+        [&](int i) {
+            const int y = rect.top() + i;
+            for (int x = rect.left(); x <= rect.right();) {
+                int run = 0;
+                const KTRGBA32i* pixels = image.ConstRow(x, y, &run);
+                run = std::min(run, rect.right() - x + 1);
+                if (!pixels || !std::all_of(pixels, pixels + run, [](KTRGBA32i p) { return p.a() == 255; })) {
+                    opaque = false;
+                    return;
+                }
+                x += run;
+            }
+        },
+        {});
+    return opaque;
+}
+
+bool HighPassOpaque(const QImage& image, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* pixels = reinterpret_cast<const KTRGBA32i*>(image.constScanLine(y)) + rect.left();
+        if (!std::all_of(pixels, pixels + rect.width(), [](KTRGBA32i p) { return p.a() == 255; }))
+            return false;
+    }
+    return true;
+}
+
+// Keeps the rectangle's alphas aside and makes it opaque.
+template <class Image>
+void TakeAlphas(Image& image, HighPassAlphas& alphas)
+{
+    alphas.opaque = HighPassOpaque(image, alphas.rect);
+    if (alphas.opaque)
+        return;
+    alphas.levels.assign(std::size_t(alphas.rect.width()) * std::size_t(alphas.rect.height()), 255);
+    KTFilterRows::ProcessRuns(
+        image, alphas.rect,
+        [&](KTRGBA32i* pixels, int count, int x, int y) {
+            for (int i = 0; i < count; ++i) {
+                alphas.At(x + i, y) = quint8(pixels[i].value >> 24);
+                pixels[i].value |= 0xFF000000u;
+            }
+        },
+        nullptr, {});
+}
+
+// Back to the kept alphas; a pixel that was transparent is all zero again.
+template <class Image>
+void GiveAlphasBack(Image& image, HighPassAlphas& alphas)
+{
+    if (alphas.opaque)
+        return;
+    KTFilterRows::ProcessRuns(
+        image, alphas.rect,
+        [&](KTRGBA32i* pixels, int count, int x, int y) {
+            for (int i = 0; i < count; ++i) {
+                const quint32 a = alphas.At(x + i, y);
+                pixels[i].value = a == 0 ? 0u : (pixels[i].value & 0x00FFFFFFu) | (a << 24);
+            }
+        },
+        nullptr, {});
 }
 
 int HighPassLines(const QRect& area)
@@ -104,13 +207,22 @@ bool KTHighPassProcessing::Apply(Image& image, const QRect& rect, double radius,
     if (!KTFilterRows::NotCancelled(cancel))
         return false;
     // The source pixel minus the blurred one, written into the copy.
-    const KTBlend::KTSubtractRGBSrcByDst subtract(Offset);
-    KTFilterRows::ComposeRows(image, rect, copy, rect, subtract, cancel, progress);
+    KTFilterRows::ComposeRows(image, rect, copy, rect, HighPassDetail(Offset), cancel, progress);
     if (!KTFilterRows::NotCancelled(cancel))
         return false;
     const QRect job = rect.intersected(QRect(QPoint(0, 0), size));
-    if (!job.isEmpty())
+    if (!job.isEmpty()) {
+        // The detail blends into the picture's colour as it would on an
+        // opaque picture, and every pixel keeps its alpha: composed as
+        // layers, the detail's grey showed through wherever the picture was
+        // partly transparent, and the transparent pixels' black, less the
+        // blurred colour, made a dark halo around every shape.
+        HighPassAlphas alphas;
+        alphas.rect = job;
+        TakeAlphas(image, alphas);
         ComposeHighPass(copy, job, mode, image, opacity * 0.01);
+        GiveAlphasBack(image, alphas);
+    }
     if (progress)
         progress();
     return KTFilterRows::NotCancelled(cancel);

@@ -24,6 +24,28 @@ int RoundedLevel(float v)
     return v >= 255.0f ? 255 : int(double(v) + 0.5);
 }
 
+// Colour times alpha (c x a / 255, in levels), the form the fill works on:
+// a transparent pixel, whose colour is black, lends no colour, and an opaque
+// one's level is itself, exactly.
+float WeighedLevel(quint32 p, int channel)
+{
+    const quint32 a = p >> 24;
+    return float((p >> (8 * channel)) & 0xFF) * (a == 255 ? 1.0f : float(a) * (1.0f / 255.0f));
+}
+
+// The stored pixel of a filled one: alpha rounded, colour made straight by
+// the filled alpha (an opaque one as it is); no alpha, the all-zero pixel.
+quint32 StraightPixel(const float* v)
+{
+    const int alpha = RoundedLevel(v[3]);
+    if (alpha == 0)
+        return 0;
+    quint32 p = quint32(alpha) << 24;
+    for (int c = 0; c < 3; ++c)
+        p |= quint32(RoundedLevel(v[3] == 255.0f ? v[c] : v[c] * 255.0f / v[3])) << (8 * c);
+    return p;
+}
+
 } // namespace
 
 KTInpaintIterative::KTInpaintIterative(VLImageRGBA32& image, const VLImageRGBA32& mask, const QRect& imageRect,
@@ -52,8 +74,9 @@ KTInpaintIterative::KTInpaintIterative(VLImageRGBA32& image, const VLImageRGBA32
         for (int x = 0; x < m_width; ++x) {
             const std::size_t i = std::size_t(y) * std::size_t(m_width) + std::size_t(x);
             const quint32 p = row[std::size_t(x)].value;
-            for (int c = 0; c < 4; ++c)
-                m_values[i * 4 + std::size_t(c)] = float((p >> (8 * c)) & 0xFF);
+            for (int c = 0; c < 3; ++c)
+                m_values[i * 4 + std::size_t(c)] = WeighedLevel(p, c);
+            m_values[i * 4 + 3] = float(p >> 24);
             if (maskRow[std::size_t(x)].value >> 24) {
                 m_isMarked[i] = 1;
                 m_marked.push_back(int(i));
@@ -107,7 +130,7 @@ void KTInpaintIterative::Seed()
             const std::size_t i = std::size_t(y) * std::size_t(m_width) + std::size_t(x);
             cv::Vec3b& c = colour.at<cv::Vec3b>(y, x);
             for (int k = 0; k < 3; ++k)
-                c[k] = uchar(m_values[i * 4 + std::size_t(k)]);
+                c[k] = uchar(RoundedLevel(m_values[i * 4 + std::size_t(k)]));
             alpha.at<uchar>(y, x) = uchar(m_values[i * 4 + 3]);
             marks.at<uchar>(y, x) = m_isMarked[i] ? 255 : 0;
         }
@@ -213,10 +236,7 @@ void KTInpaintIterative::Store()
             const std::size_t i = std::size_t(y) * std::size_t(m_width) + std::size_t(x);
             if (!m_isMarked[i])
                 continue;
-            quint32 p = 0;
-            for (int c = 0; c < 4; ++c)
-                p |= quint32(RoundedLevel(m_values[i * 4 + std::size_t(c)])) << (8 * c);
-            row[std::size_t(x)].value = p;
+            row[std::size_t(x)].value = StraightPixel(m_values.data() + i * 4);
         }
         m_image.WriteLine(m_area.top() + y, m_area.left(), row.data(), bytes);
     }

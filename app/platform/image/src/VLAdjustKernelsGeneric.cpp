@@ -56,6 +56,28 @@ void PlainConvolve(const qint32* src, qint64 step, const qint16* taps, int tapCo
     }
 }
 
+void PlainConvolveWeighted(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst)
+{
+    for (int e = 0; e + 3 < count; e += 4) {
+        qint64 sums[4] = {0, 0, 0, 0};
+        const qint32* p = src + e;
+        for (int k = 0; k < tapCount; ++k)
+            for (int c = 0; c < 4; ++c)
+                sums[c] += qint64(taps[k]) * p[qint64(k) * step + c];
+        const qint64 alpha = sums[3];
+        for (int c = 0; c < 3; ++c)
+            dst[e + c] = alpha > 0 ? quint8(std::clamp<qint64>((2 * sums[c] + alpha) / (2 * alpha), 0, 255)) : 0;
+        dst[e + 3] = quint8(std::clamp<qint64>((alpha + 8192) >> 14, 0, 255));
+    }
+}
+
+void PlainWeighLanes(qint32* lanes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c)
+            lanes[4 * i + c] *= lanes[4 * i + 3];
+}
+
 float HueToChannel(float p, float q, float t)
 {
     if (t < 0.0f)
@@ -193,6 +215,8 @@ void FillAdjustTable(VLAdjustRowTable& table)
     table.fixedGrey = &PlainFixedGrey;
     table.averageTint = &PlainAverageTint;
     table.convolve = &PlainConvolve;
+    table.convolveWeighted = &PlainConvolveWeighted;
+    table.weighLanes = &PlainWeighLanes;
 }
 
 } // namespace VLAdjustKernelsGeneric

@@ -343,6 +343,93 @@ void VectorConvolve(const qint32* src, qint64 step, const qint16* taps, int tapC
     }
 }
 
+// The weighed convolution is built for the x86 sets the choice lists (a
+// pixel to a 128-bit block); every other target keeps the plain loop.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+
+// The plain formula of one pixel, for the tail.
+void WeighedPixel(const qint32* src, qint64 step, const qint16* taps, int tapCount, quint8* dst)
+{
+    qint64 sums[4] = {0, 0, 0, 0};
+    for (int k = 0; k < tapCount; ++k)
+        for (int c = 0; c < 4; ++c)
+            sums[c] += qint64(taps[k]) * src[qint64(k) * step + c];
+    const qint64 alpha = sums[3];
+    for (int c = 0; c < 3; ++c)
+        dst[c] = alpha > 0 ? quint8(std::min<qint64>(std::max<qint64>((2 * sums[c] + alpha) / (2 * alpha), 0), 255))
+                           : 0;
+    dst[3] = quint8(std::min<qint64>(std::max<qint64>((alpha + 8192) >> 14, 0), 255));
+}
+
+// The pixels of one vector of sums (whole pixels, each in one 128-bit
+// block, alpha its last lane): colour (2 Sc + Sa) / (2 Sa), alpha (Sa +
+// 8192) >> 14. The quotient comes from floats and the processor's
+// approximate reciprocal, at most one off (its relative error, at most
+// 2^-11, is far below a step at 256), and is then put right with whole
+// numbers: every product stays below 2^31 for non-negative taps summing to
+// 16384, so every build gives the plain loop's bits.
+HWY_INLINE hn::Vec<AdjDI> WeighedMeans(hn::Vec<AdjDI> sums)
+{
+    const AdjDI di;
+    const hn::RebindToFloat<AdjDI> df;
+    const auto one = hn::Set(di, 1);
+    const auto alpha = hn::Broadcast<3>(sums);
+    const auto num = hn::Add(hn::Add(sums, sums), alpha);
+    // No alpha: a divisor of 1 keeps the lanes finite; they are cleared.
+    const auto den = hn::Max(hn::Add(alpha, alpha), one);
+    auto q = hn::ConvertTo(
+        di, hn::Floor(hn::Mul(hn::ConvertTo(df, num), hn::ApproximateReciprocal(hn::ConvertTo(df, den)))));
+    q = hn::Sub(q, hn::IfThenElseZero(hn::Gt(hn::Mul(q, den), num), one));
+    q = hn::Add(q, hn::IfThenZeroElse(hn::Gt(hn::Mul(hn::Add(q, one), den), num), one));
+    const auto colour = hn::IfThenElseZero(hn::Gt(alpha, hn::Zero(di)), q);
+    const auto alphaLane = hn::Eq(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 3));
+    const auto out = hn::IfThenElse(alphaLane, hn::ShiftRight<14>(hn::Add(alpha, hn::Set(di, 8192))), colour);
+    return hn::Min(hn::Max(out, hn::Zero(di)), hn::Set(di, 255));
+}
+
+// A vector of elements at a time (a pixel to a 128-bit block): the colour
+// lanes times the block's alpha lane.
+void VectorWeighLanes(qint32* lanes, int count)
+{
+    const AdjDI di;
+    const int n = int(hn::Lanes(di));
+    const auto alphaLane = hn::Eq(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 3));
+    int e = 0;
+    for (; e + n <= count * 4; e += n) {
+        const auto v = hn::LoadU(di, lanes + e);
+        hn::StoreU(hn::IfThenElse(alphaLane, v, hn::Mul(v, hn::Broadcast<3>(v))), di, lanes + e);
+    }
+    for (; e < count * 4; e += 4)
+        for (int c = 0; c < 3; ++c)
+            lanes[e + c] *= lanes[e + 3];
+}
+
+// Two vectors of sums at a time as VectorConvolve, then the weighed means;
+// the pixels that fill no two vectors through the plain formula.
+void VectorConvolveWeighted(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count,
+                            quint8* dst)
+{
+    const AdjDI di;
+    const hn::Rebind<uint8_t, AdjDI> d8;
+    const int lanes = int(hn::Lanes(di));
+    int e = 0;
+    for (; e + 2 * lanes <= count; e += 2 * lanes) {
+        auto a0 = hn::Zero(di);
+        auto a1 = hn::Zero(di);
+        const int32_t* p = src + e;
+        for (int k = 0; k < tapCount; ++k, p += step) {
+            const auto t = hn::Set(di, int32_t(taps[k]));
+            a0 = hn::Add(a0, hn::Mul(t, hn::LoadU(di, p)));
+            a1 = hn::Add(a1, hn::Mul(t, hn::LoadU(di, p + lanes)));
+        }
+        hn::StoreU(hn::DemoteTo(d8, WeighedMeans(a0)), d8, dst + e);
+        hn::StoreU(hn::DemoteTo(d8, WeighedMeans(a1)), d8, dst + e + lanes);
+    }
+    for (; e + 3 < count; e += 4)
+        WeighedPixel(src + e, step, taps, tapCount, dst + e);
+}
+#endif
+
 } // namespace
 
 void FillAdjustTable(VLAdjustRowTable& t)
@@ -356,6 +443,10 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.fixedGrey = &VectorFixedGrey;
     t.averageTint = &VectorAverageTint;
     t.convolve = &VectorConvolve;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    t.convolveWeighted = &VectorConvolveWeighted;
+    t.weighLanes = &VectorWeighLanes;
+#endif
 }
 
 } // namespace HWY_NAMESPACE

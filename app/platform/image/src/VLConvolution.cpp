@@ -116,15 +116,38 @@ void GatherColumns(const KTRGBA32i* band, int width, int reads, int writes, std:
     }
 }
 
+// Whether every pixel is opaque: then the weighed sums are the plain ones,
+// bit for bit, and the cheaper plain loop runs.
+bool AllOpaque(const KTRGBA32i* pixels, int count)
+{
+    quint32 alpha = 0xFF000000u;
+    for (int i = 0; i < count; ++i)
+        alpha &= pixels[i].value;
+    return (alpha & 0xFF000000u) == 0xFF000000u;
+}
+
+// One tap of 16384 in the middle, the rest 0.
+bool IsIdentityKernel(const VLKernel& kernel)
+{
+    const std::size_t centre = kernel.size() / 2;
+    for (std::size_t i = 0; i < kernel.size(); ++i)
+        if (kernel[i] != (i == centre ? 16384 : 0))
+            return false;
+    return true;
+}
+
 // ---- the fixed-point passes ------------------------------------------------------------
 
+// Weighed by alpha, lines (bands) that hold a pixel that is not opaque
+// weigh their lanes and take the weighed loop; the others the plain one,
+// whose pixels are the same there.
 template <class Image>
-void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, const std::atomic<int>* cancel,
-                  const std::function<void()>& progress)
+void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, bool weighed,
+                  const std::atomic<int>* cancel, const std::function<void()>& progress)
 {
     const int r = int(kernel.size() / 2);
     const int n = region.width();
-    const auto convolve = VLAdjustRows().convolve;
+    const VLAdjustRowTable& rows = VLAdjustRows();
     RunUnits(region.top(), region.bottom(), cancel, [&] {
         auto lanes = std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * 4, 0);
         auto line = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(n));
@@ -133,11 +156,15 @@ void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, con
             KTRGBA32i* pixels = line->data();
             ReadRow(image, y, region.left(), pixels, n);
             Expand(pixels, n, in + std::size_t(r) * 4);
+            const bool weigh = weighed && !AllOpaque(pixels, n);
+            if (weigh)
+                rows.weighLanes(in + std::size_t(r) * 4, n);
             for (int i = 0; i < r; ++i) {
                 std::memcpy(in + std::size_t(i) * 4, in + std::size_t(r) * 4, 4 * sizeof(qint32));
                 std::memcpy(in + std::size_t(r + n + i) * 4, in + std::size_t(r + n - 1) * 4, 4 * sizeof(qint32));
             }
-            convolve(in, 4, kernel.data(), int(kernel.size()), n * 4, reinterpret_cast<quint8*>(pixels));
+            (weigh ? rows.convolveWeighted : rows.convolve)(in, 4, kernel.data(), int(kernel.size()), n * 4,
+                                                            reinterpret_cast<quint8*>(pixels));
             WriteRow(image, y, region.left(), pixels, n);
             Report(progress, 1);
         };
@@ -145,13 +172,13 @@ void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, con
 }
 
 template <class Image>
-void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, const std::atomic<int>* cancel,
-                     const std::function<void()>& progress)
+void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, bool weighed,
+                     const std::atomic<int>* cancel, const std::function<void()>& progress)
 {
     const int r = int(kernel.size() / 2);
     const int n = region.height();
     const int bands = (region.width() + VLConvolutionBandWidth - 1) / VLConvolutionBandWidth;
-    const auto convolve = VLAdjustRows().convolve;
+    const VLAdjustRowTable& rows = VLAdjustRows();
     RunUnits(0, bands - 1, cancel, [&] {
         auto lanes =
             std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * VLConvolutionBandWidth * 4, 0);
@@ -162,10 +189,16 @@ void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, 
             const std::size_t stride = std::size_t(w) * 4;
             qint32* in = lanes->data();
             KTRGBA32i* pixels = row->data();
+            bool opaque = true;
             for (int i = 0; i < n; ++i) {
                 ReadRow(image, region.top() + i, x, pixels, w);
                 Expand(pixels, w, in + std::size_t(r + i) * stride);
+                opaque = opaque && AllOpaque(pixels, w);
             }
+            const bool weigh = weighed && !opaque;
+            if (weigh)
+                rows.weighLanes(in + std::size_t(r) * stride, n * w);
+            const auto convolve = weigh ? rows.convolveWeighted : rows.convolve;
             for (int i = 0; i < r; ++i) {
                 std::memcpy(in + std::size_t(i) * stride, in + std::size_t(r) * stride, stride * sizeof(qint32));
                 std::memcpy(in + std::size_t(r + n + i) * stride, in + std::size_t(r + n - 1) * stride,
@@ -387,12 +420,16 @@ void VLIterativeConvolutionFast1D<Image, D>::Run(const std::atomic<int>* cancel,
 {
     if (m_region.isEmpty() || m_kernel.empty())
         return;
+    // Weighed, the identity would still clear the colour of transparent
+    // pixels; it leaves every pixel as it is.
+    if (m_weighByAlpha && IsIdentityKernel(m_kernel))
+        return;
     if (m_premultiply)
         TransformRows(m_image, m_region, VLBlur::PremultiplyAlpha());
     if (D == KTImageUtils::Horizontal)
-        ConvolveRows(m_image, m_region, m_kernel, cancel, progress);
+        ConvolveRows(m_image, m_region, m_kernel, m_weighByAlpha, cancel, progress);
     else
-        ConvolveColumns(m_image, m_region, m_kernel, cancel, progress);
+        ConvolveColumns(m_image, m_region, m_kernel, m_weighByAlpha, cancel, progress);
     if (m_premultiply)
         TransformRows(m_image, m_region, VLBlur::ReturnAlpha());
 }
@@ -580,7 +617,6 @@ void KTRGBABlurAccumulatorBase::ProcessColumns(const KTRGBA32i* band, int width,
 KTSimpleSharpenKernel1D::KTSimpleSharpenKernel1D(int strength)
 {
     m_side = std::clamp(strength, 0, MaxStrength);
-    m_centre = 100 + 2 * m_side;
 }
 
 std::unique_ptr<KTKernelBase> KTSimpleSharpenKernel1D::Clone() const
@@ -588,45 +624,50 @@ std::unique_ptr<KTKernelBase> KTSimpleSharpenKernel1D::Clone() const
     return std::make_unique<KTSimpleSharpenKernel1D>(*this);
 }
 
+namespace {
+
+// One sharpened pixel: c + s x (al (c - l) + ar (c - r)) / 25500, rounded
+// half up (the floor of the sum plus 12750 over 25500), clamped, alpha
+// kept. Each neighbour pulls by its alpha, so a transparent one, whose
+// colour is black, pulls nothing; between opaque pixels it is (100 + 2 s) c
+// - s (l + r) in hundredths rounded half up, bit for bit. 64 bits hold
+// every strength up to MaxStrength.
+inline quint32 SharpenPixel(quint32 c, quint32 l, quint32 r, qint64 side)
+{
+    const qint64 al = qint64(l >> 24);
+    const qint64 ar = qint64(r >> 24);
+    const auto channel = [&](int shift) {
+        const qint64 cc = qint64((c >> shift) & 0xFF);
+        const qint64 pull = al * (cc - qint64((l >> shift) & 0xFF)) + ar * (cc - qint64((r >> shift) & 0xFF));
+        const qint64 num = side * pull + 12750;
+        // Floor division: the quotient of a negative sum rounds down.
+        const qint64 step = num >= 0 ? num / 25500 : -((-num + 25499) / 25500);
+        return quint32(std::clamp<qint64>(cc + step, 0, 255)) << shift;
+    };
+    return (c & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
+} // namespace
+
 void KTSimpleSharpenKernel1D::operator()(int i)
 {
     const int j = m_offset + i;
     const KTRGBA32i c = m_source[j];
     const KTRGBA32i l = m_source[std::max(j - 1, 0)];
     const KTRGBA32i r = m_source[std::min(j + 1, m_sourceCount - 1)];
-    // In hundredths, rounded half up: (num + 50) / 100, negative sums give 0.
-    const auto channel = [&](int shift) {
-        const qint64 num = qint64((c.value >> shift) & 0xFF) * m_centre -
-                           qint64(((l.value >> shift) & 0xFF) + ((r.value >> shift) & 0xFF)) * m_side + 50;
-        return quint32(num < 0 ? 0 : std::min<qint64>(num / 100, 255)) << shift;
-    };
-    m_destination[i].value = (c.value & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+    m_destination[i].value = SharpenPixel(c.value, l.value, r.value, m_side);
 }
 
 namespace {
 
-// One sharpened pixel in hundredths, rounded half up, negative sums 0, alpha
-// kept: the reference's formula in 32 bits, which hold every sum (255 x
-// 200100 and 510 x 100000 are below 2^31), so the division by 100 becomes a
-// multiply and the loop over a row vectorises.
-inline quint32 SharpenPixel(quint32 c, quint32 l, quint32 r, qint32 centre, qint32 side)
-{
-    const auto channel = [&](int shift) {
-        const qint32 num =
-            qint32((c >> shift) & 0xFF) * centre - qint32(((l >> shift) & 0xFF) + ((r >> shift) & 0xFF)) * side + 50;
-        return std::min<quint32>(quint32(std::max(num, 0)) / 100u, 255u) << shift;
-    };
-    return (c & 0xFF000000u) | channel(16) | channel(8) | channel(0);
-}
-
 // out[i] from left[i], centre[i] and right[i].
 void SharpenRow(const KTRGBA32i* left, const KTRGBA32i* centre, const KTRGBA32i* right, KTRGBA32i* out, int count,
-                qint32 centreTap, qint32 sideTap)
+                qint64 side)
 {
-    if (VLSharpenKernels::Row(left, centre, right, out, count, centreTap, sideTap))
+    if (VLSharpenKernels::Row(left, centre, right, out, count, side))
         return;
     for (int i = 0; i < count; ++i)
-        out[i].value = SharpenPixel(centre[i].value, left[i].value, right[i].value, centreTap, sideTap);
+        out[i].value = SharpenPixel(centre[i].value, left[i].value, right[i].value, side);
 }
 
 } // namespace
@@ -645,7 +686,7 @@ void KTSimpleSharpenKernel1D::ProcessLine()
     for (int i = 0; i < first; ++i)
         (*this)(i);
     const KTRGBA32i* centre = m_source + m_offset + first;
-    SharpenRow(centre - 1, centre, centre + 1, m_destination + first, last - first, qint32(m_centre), qint32(m_side));
+    SharpenRow(centre - 1, centre, centre + 1, m_destination + first, last - first, m_side);
     for (int i = last; i < m_destinationCount; ++i)
         (*this)(i);
 }
@@ -663,7 +704,7 @@ void KTSimpleSharpenKernel1D::ProcessColumns(const KTRGBA32i* band, int width, i
             continue;
         }
         SharpenRow(band + std::size_t(std::max(j - 1, 0)) * w, centre,
-                   band + std::size_t(std::min(j + 1, reads - 1)) * w, out, width, qint32(m_centre), qint32(m_side));
+                   band + std::size_t(std::min(j + 1, reads - 1)) * w, out, width, m_side);
     }
 }
 

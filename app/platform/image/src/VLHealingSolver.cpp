@@ -45,6 +45,22 @@ double RelaxStep(int rows, int columns, const float* a, float* b)
     return sum;
 }
 
+namespace {
+
+// A pixel's four values as the solve works on them: colour times alpha
+// (in levels, c x a / 255) in cells 0..2, alpha in cell 3. Opaque colour
+// stays the level itself, exactly.
+inline void HealingValues(quint32 p, float* values)
+{
+    const quint32 a = p >> 24;
+    const float weight = a == 255 ? 1.0f : float(a) * (1.0f / 255.0f);
+    for (int c = 0; c < 3; ++c)
+        values[c] = float((p >> (8 * c)) & 0xFF) * weight;
+    values[3] = float(a);
+}
+
+} // namespace
+
 void Difference(const quint32* source, int sourceStride, const quint32* target, int targetStride, int width,
                 int height, std::vector<float>& grid)
 {
@@ -54,8 +70,11 @@ void Difference(const quint32* source, int sourceStride, const quint32* target, 
             const quint32 s = source[std::size_t(i) * std::size_t(sourceStride) + std::size_t(j)];
             const quint32 t = target[std::size_t(i) * std::size_t(targetStride) + std::size_t(j)];
             float* cell = grid.data() + (std::size_t(i) * std::size_t(width) + std::size_t(j)) * 4;
+            float sv[4], tv[4];
+            HealingValues(s, sv);
+            HealingValues(t, tv);
             for (int c = 0; c < 4; ++c)
-                cell[c] = float(int((t >> (8 * c)) & 0xFF) - int((s >> (8 * c)) & 0xFF));
+                cell[c] = tv[c] - sv[c];
         }
 }
 
@@ -80,10 +99,21 @@ void AddBack(const quint32* source, int sourceStride, const std::vector<float>& 
         for (int j = 0; j < width; ++j) {
             const quint32 s = source[std::size_t(i) * std::size_t(sourceStride) + std::size_t(j)];
             const float* cell = grid.data() + (std::size_t(i) * std::size_t(width) + std::size_t(j)) * 4;
+            float v[4];
+            HealingValues(s, v);
+            for (int c = 0; c < 4; ++c)
+                v[c] += cell[c];
+            const int alpha = std::clamp(int(v[3] + 0.5f), 0, 255);
             quint32 p = 0;
-            for (int c = 0; c < 4; ++c) {
-                const int v = int(float((s >> (8 * c)) & 0xFF) + cell[c] + 0.5f);
-                p |= quint32(std::clamp(v, 0, 255)) << (8 * c);
+            if (alpha > 0) {
+                // Straight again by the solved alpha (before its clamp, so
+                // an overshoot keeps the colour); opaque stays as solved.
+                const float straight = v[3] == 255.0f ? 1.0f : 255.0f / v[3];
+                p = quint32(alpha) << 24;
+                for (int c = 0; c < 3; ++c) {
+                    const float level = v[3] == 255.0f ? v[c] : v[c] * straight;
+                    p |= quint32(std::clamp(int(level + 0.5f), 0, 255)) << (8 * c);
+                }
             }
             out[std::size_t(i) * std::size_t(outStride) + std::size_t(j)] = p;
         }

@@ -47,10 +47,12 @@ inline void SampleField(const qint32* field, double unit, int width, int height,
     oy = (px(a[1]) * (1 - fx) + px(b[1]) * fx) * (1 - fy) + (px(c[1]) * (1 - fx) + px(d[1]) * fx) * fy;
 }
 
-// Bilinear sample of the pixels (straight channels), in fixed point:
-// weights in 1/256, rounded once at the end. The four channels are weighed
-// side by side: across in 16-bit lanes of one word (a weighed sum of two
-// bytes stays below 2^16), down in 32-bit lanes of two words.
+// Bilinear sample of the pixels, colour weighed by alpha, in fixed point:
+// corner weights in 1/65536 (products of the 1/256 steps across and down),
+// alpha their sum rounded once, each colour the weighed mean rounded half
+// up (2 Sc + Sa) / (2 Sa), 0 where no alpha: a transparent corner, whose
+// colour is black, lends no colour. Between opaque pixels it is the plain
+// bilinear sample bit for bit.
 inline quint32 SamplePixels(const quint32* pixels, int width, int height, double x, double y)
 {
     // Sources lie within the image (the offsets are clamped so), where the
@@ -65,18 +67,21 @@ inline quint32 SamplePixels(const quint32* pixels, int width, int height, double
     const quint64 wy = quint64(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
     const quint32* row0 = pixels + std::size_t(y0) * std::size_t(width);
     const quint32* row1 = pixels + std::size_t(y1) * std::size_t(width);
-    // Channels 0, 2, 1 and 3 in the 16-bit lanes of one word.
-    const auto spread = [](quint32 p) { return quint64(p & 0x00FF00FFu) | quint64(p & 0xFF00FF00u) << 24; };
-    const quint64 top = spread(row0[x0]) * (256 - wx) + spread(row0[x1]) * wx;
-    const quint64 bottom = spread(row1[x0]) * (256 - wx) + spread(row1[x1]) * wx;
-    // Down: two channels a word, 32 bits apart.
-    const auto down = [wy](quint64 t, quint64 b) {
-        const quint64 lanes = 0x0000FFFF0000FFFFull;
-        return ((t & lanes) * (256 - wy) + (b & lanes) * wy + 0x0000800000008000ull) >> 16 & 0x000000FF000000FFull;
-    };
-    const quint64 low = down(top, bottom);              // channels 0 (bits 0..) and 1 (bits 32..)
-    const quint64 high = down(top >> 16, bottom >> 16); // channels 2 and 3
-    return quint32(low) | quint32(low >> 32) << 8 | quint32(high) << 16 | quint32(high >> 32) << 24;
+    const quint32 corner[4] = {row0[x0], row0[x1], row1[x0], row1[x1]};
+    const quint64 weight[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
+    quint64 alpha = 0, colour[3] = {0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const quint64 w = weight[k] * (corner[k] >> 24);
+        alpha += w;
+        for (int c = 0; c < 3; ++c)
+            colour[c] += w * ((corner[k] >> (8 * c)) & 0xFF);
+    }
+    if (alpha == 0)
+        return 0;
+    quint32 out = quint32(std::min<quint64>((alpha + 0x8000) >> 16, 255)) << 24;
+    for (int c = 0; c < 3; ++c)
+        out |= quint32(std::min<quint64>((2 * colour[c] + alpha) / (2 * alpha), 255)) << (8 * c);
+    return out;
 }
 
 // An offset in pixels to the field's fixed point, to nearest (ties to even).
@@ -282,12 +287,48 @@ HWY_INLINE void RowWith(const qint32* field, int bits, const quint32* pixels, in
         const auto pc = hn::GatherIndex(du, pixels, hn::Add(s1, u0));
         const auto pd = hn::GatherIndex(du, pixels, hn::Add(s1, u1));
         const auto restX = hn::Sub(full, wx), restY = hn::Sub(full, wy);
-        auto pixel = hn::Zero(du);
-        for (int shift = 0; shift <= 24; shift += 8) {
-            const auto top = hn::Add(hn::Mul(Channel(pa, shift), restX), hn::Mul(Channel(pb, shift), wx));
-            const auto bottom = hn::Add(hn::Mul(Channel(pc, shift), restX), hn::Mul(Channel(pd, shift), wx));
-            const auto level = hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(top, restY), hn::Mul(bottom, wy)), round));
-            pixel = hn::Or(pixel, hn::ShiftLeftSame(hn::And(level, hn::Set(du, 0xFFu)), shift));
+        const auto opaqueAlpha = hn::Set(du, 0xFF000000u);
+        const auto all = hn::And(hn::And(pa, pb), hn::And(pc, pd));
+        hn::Vec<LqDU> pixel;
+        if (hn::AllTrue(du, hn::Eq(hn::And(all, opaqueAlpha), opaqueAlpha))) {
+            // Four opaque corners in every lane: the plain bilinear sample,
+            // which the weighed one equals there.
+            pixel = hn::Zero(du);
+            for (int shift = 0; shift <= 24; shift += 8) {
+                const auto top = hn::Add(hn::Mul(Channel(pa, shift), restX), hn::Mul(Channel(pb, shift), wx));
+                const auto bottom = hn::Add(hn::Mul(Channel(pc, shift), restX), hn::Mul(Channel(pd, shift), wx));
+                const auto level =
+                    hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(top, restY), hn::Mul(bottom, wy)), round));
+                pixel = hn::Or(pixel, hn::ShiftLeftSame(hn::And(level, hn::Set(du, 0xFFu)), shift));
+            }
+        } else {
+            // SamplePixels' sums: the corners' weights times their alphas
+            // (below 2^24), then in doubles, exact, each colour's weighed sum.
+            const decltype(pa) corners[4] = {pa, pb, pc, pd};
+            const decltype(pa) weights[4] = {hn::Mul(restX, restY), hn::Mul(wx, restY), hn::Mul(restX, wy),
+                                             hn::Mul(wx, wy)};
+            auto alpha = hn::Zero(du);
+            LqV colour[3] = {zero, zero, zero};
+            for (int k = 0; k < 4; ++k) {
+                const auto w = hn::Mul(weights[k], hn::ShiftRight<24>(corners[k]));
+                alpha = hn::Add(alpha, w);
+                const LqV wd = hn::PromoteTo(dd, hn::BitCast(di, w));
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = hn::Add(colour[c],
+                                        hn::Mul(wd, hn::PromoteTo(dd, hn::BitCast(di, Channel(corners[k], 8 * c)))));
+            }
+            const auto drawn = hn::Gt(hn::BitCast(di, alpha), hn::Zero(di));
+            const LqV sum = hn::PromoteTo(dd, hn::BitCast(di, alpha));
+            // No alpha: a divisor of 1 keeps the lanes finite; they are
+            // cleared.
+            const LqV twice = hn::Max(hn::Add(sum, sum), one);
+            pixel = hn::ShiftLeft<24>(hn::Min(hn::ShiftRight<16>(hn::Add(alpha, round)), hn::Set(du, 0xFFu)));
+            for (int c = 0; c < 3; ++c) {
+                const LqV mean = hn::Floor(hn::Div(hn::Add(hn::Add(colour[c], colour[c]), sum), twice));
+                const auto level = hn::Min(hn::BitCast(du, hn::DemoteTo(di, mean)), hn::Set(du, 0xFFu));
+                pixel = hn::Or(pixel, hn::ShiftLeftSame(level, 8 * c));
+            }
+            pixel = hn::IfThenElseZero(hn::RebindMask(du, drawn), pixel);
         }
         hn::StoreU(pixel, du, out + i);
     }

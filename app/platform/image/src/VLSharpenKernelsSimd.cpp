@@ -27,19 +27,24 @@ using ShDI = hn::RebindToSigned<ShDU>;
 using ShDF = hn::RebindToFloat<ShDU>;
 
 // The scalar form, for the pixels past the last whole vector.
-inline quint32 PlainPixel(quint32 c, quint32 l, quint32 r, qint32 centre, qint32 side)
+inline quint32 PlainPixel(quint32 c, quint32 l, quint32 r, qint32 side)
 {
+    const qint32 al = qint32(l >> 24), ar = qint32(r >> 24);
     const auto channel = [&](int shift) {
+        const qint32 cc = qint32((c >> shift) & 0xFF);
         const qint32 num =
-            qint32((c >> shift) & 0xFF) * centre - qint32(((l >> shift) & 0xFF) + ((r >> shift) & 0xFF)) * side + 50;
-        return std::min<quint32>(quint32(std::max(num, 0)) / 100u, 255u) << shift;
+            side * (al * (cc - qint32((l >> shift) & 0xFF)) + ar * (cc - qint32((r >> shift) & 0xFF))) + 12750;
+        const qint32 step = num >= 0 ? num / 25500 : -((-num + 25499) / 25500);
+        return quint32(std::min(std::max(cc + step, 0), 255)) << shift;
     };
     return (c & 0xFF000000u) | channel(16) | channel(8) | channel(0);
 }
 
 bool RowVectors(const KTRGBA32i* left, const KTRGBA32i* centre, const KTRGBA32i* right, KTRGBA32i* out, int count,
-                qint32 centreTap, qint32 sideTap)
+                qint64 side)
 {
+    if (side > MaxVectorSide)
+        return false;
     const ShDU du;
     const ShDI di;
     const ShDF df;
@@ -49,29 +54,28 @@ bool RowVectors(const KTRGBA32i* left, const KTRGBA32i* centre, const KTRGBA32i*
     const auto* r = reinterpret_cast<const uint32_t*>(right);
     auto* o = reinterpret_cast<uint32_t*>(out);
     const auto mask = hn::Set(du, 0xFFu);
-    const auto vc = hn::Set(di, centreTap), vs = hn::Set(di, sideTap), fifty = hn::Set(di, 50);
-    const auto twentyFive = hn::Set(df, 25.0f);
+    const auto vs = hn::Set(di, qint32(side)), half = hn::Set(di, 12750);
+    const auto whole = hn::Set(df, 25500.0f);
     const auto top = hn::Set(di, 255);
     int i = 0;
     for (; i + lanes <= count; i += lanes) {
         const auto pc = hn::LoadU(du, c + i), pl = hn::LoadU(du, l + i), pr = hn::LoadU(du, r + i);
+        const auto al = hn::BitCast(di, hn::ShiftRight<24>(pl)), ar = hn::BitCast(di, hn::ShiftRight<24>(pr));
         auto pixel = hn::And(pc, hn::Set(du, 0xFF000000u));
         for (int shift = 0; shift <= 16; shift += 8) {
             const auto cc = hn::BitCast(di, hn::And(hn::ShiftRightSame(pc, shift), mask));
-            const auto sides = hn::BitCast(di, hn::Add(hn::And(hn::ShiftRightSame(pl, shift), mask),
-                                                       hn::And(hn::ShiftRightSame(pr, shift), mask)));
-            const auto num = hn::Max(hn::Add(hn::Sub(hn::Mul(cc, vc), hn::Mul(sides, vs)), fifty), hn::Zero(di));
-            // num / 100 as (num / 4) / 25: below 2^24 the quarter is exact in a
-            // float, and its quotient by 25 lies at least 1/25 from the next
-            // whole number unless it is one.
-            const auto quarter = hn::ConvertTo(df, hn::ShiftRight<2>(num));
-            const auto level = hn::Min(hn::ConvertTo(di, hn::Div(quarter, twentyFive)), top);
+            const auto lc = hn::BitCast(di, hn::And(hn::ShiftRightSame(pl, shift), mask));
+            const auto rc = hn::BitCast(di, hn::And(hn::ShiftRightSame(pr, shift), mask));
+            const auto pull = hn::Add(hn::Mul(al, hn::Sub(cc, lc)), hn::Mul(ar, hn::Sub(cc, rc)));
+            const auto num = hn::Add(hn::Mul(pull, vs), half);
+            const auto step = hn::ConvertTo(di, hn::Floor(hn::Div(hn::ConvertTo(df, num), whole)));
+            const auto level = hn::Min(hn::Max(hn::Add(cc, step), hn::Zero(di)), top);
             pixel = hn::Or(pixel, hn::ShiftLeftSame(hn::BitCast(du, level), shift));
         }
         hn::StoreU(pixel, du, o + i);
     }
     for (; i < count; ++i)
-        o[i] = PlainPixel(c[i], l[i], r[i], centreTap, sideTap);
+        o[i] = PlainPixel(c[i], l[i], r[i], qint32(side));
     return true;
 }
 #endif
@@ -88,7 +92,7 @@ HWY_AFTER_NAMESPACE();
 namespace VLSharpenKernels {
 namespace {
 
-using RowRoutine = bool (*)(const KTRGBA32i*, const KTRGBA32i*, const KTRGBA32i*, KTRGBA32i*, int, qint32, qint32);
+using RowRoutine = bool (*)(const KTRGBA32i*, const KTRGBA32i*, const KTRGBA32i*, KTRGBA32i*, int, qint64);
 
 // The build this processor runs, chosen once, as for the composition loops.
 RowRoutine Chosen()
@@ -100,10 +104,10 @@ RowRoutine Chosen()
 } // namespace
 
 bool Row(const KTRGBA32i* left, const KTRGBA32i* centre, const KTRGBA32i* right, KTRGBA32i* out, int count,
-         qint32 centreTap, qint32 sideTap)
+         qint64 side)
 {
     const RowRoutine routine = Chosen();
-    return routine && routine(left, centre, right, out, count, centreTap, sideTap);
+    return routine && routine(left, centre, right, out, count, side);
 }
 
 } // namespace VLSharpenKernels

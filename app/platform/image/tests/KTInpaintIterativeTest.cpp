@@ -57,8 +57,8 @@ TEST(KTInpaintIterativeTest, AHoleInARampComesBackAsTheRampAndOnlyMarkedPixelsCh
         }
 }
 
-// One stage in its plainest form over a whole image: the fast marching
-// seed, then over-relaxed steps of the four neighbours' mean, every step
+// One stage in its plainest form over a whole image, on colour times alpha
+// and alpha: the fast marching seed, then over-relaxed steps of the four neighbours' mean, every step
 // written out; answers the steps taken.
 int PlainStage(VLImageRGBA32& image, const VLImageRGBA32& mask)
 {
@@ -69,9 +69,14 @@ int PlainStage(VLImageRGBA32& image, const VLImageRGBA32& mask)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const quint32 p = image.GetPixel(x, y).value;
-            for (int c = 0; c < 4; ++c)
-                v[std::size_t((y * w + x) * 4 + c)] = float((p >> (8 * c)) & 0xFF);
-            colour.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(p), uchar(p >> 8), uchar(p >> 16));
+            // Colour times alpha, in levels.
+            float* cell = v.data() + std::size_t((y * w + x) * 4);
+            const quint32 a = p >> 24;
+            for (int c = 0; c < 3; ++c)
+                cell[c] = float((p >> (8 * c)) & 0xFF) * (a == 255 ? 1.0f : float(a) * (1.0f / 255.0f));
+            cell[3] = float(p >> 24);
+            colour.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(std::lround(cell[0])), uchar(std::lround(cell[1])),
+                                                   uchar(std::lround(cell[2])));
             alpha.at<uchar>(y, x) = uchar(p >> 24);
             marks.at<uchar>(y, x) = (mask.GetPixel(x, y).value >> 24) ? 255 : 0;
             if (marks.at<uchar>(y, x))
@@ -85,11 +90,19 @@ int PlainStage(VLImageRGBA32& image, const VLImageRGBA32& mask)
             v[std::size_t(i * 4 + c)] = float(filledColour.at<cv::Vec3b>(i / w, i % w)[c]);
         v[std::size_t(i * 4 + 3)] = float(filledAlpha.at<uchar>(i / w, i % w));
     }
+    // Straight again by the filled alpha.
     const auto store = [&] {
         for (int i : marked) {
+            const float* cell = v.data() + std::size_t(i * 4);
+            const long alpha = std::clamp(std::lround(cell[3]), 0L, 255L);
             quint32 p = 0;
-            for (int c = 0; c < 4; ++c)
-                p |= quint32(std::clamp(std::lround(v[std::size_t(i * 4 + c)]), 0L, 255L)) << (8 * c);
+            if (alpha > 0) {
+                p = quint32(alpha) << 24;
+                for (int c = 0; c < 3; ++c) {
+                    const float level = cell[3] == 255.0f ? cell[c] : cell[c] * 255.0f / cell[3];
+                    p |= quint32(std::clamp(std::lround(level), 0L, 255L)) << (8 * c);
+                }
+            }
             image.SetPixel(i % w, i / w, KTRGBA32i(p));
         }
     };

@@ -175,6 +175,70 @@ TEST(VLConvolutionTest, VectorLoopGivesThePlainSums)
     }
 }
 
+// The weighed lanes and sums: Gaussian taps (non-negative, summing to
+// 16384) over pixels of every alpha, transparent and opaque runs among
+// them.
+TEST(VLConvolutionTest, WeighedVectorLoopGivesThePlainPixels)
+{
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> channel(0, 255);
+    for (double radius : {0.1, 0.6, 2.0, 9.0}) {
+        const VLKernel kernel = VLBlur::CreateGaussianKernel(radius);
+        const int taps = int(kernel.size());
+        for (int pixels : {1, 3, 4, 9, 16, 37, 200}) {
+            std::vector<qint32> src(std::size_t(pixels + taps) * 4);
+            for (std::size_t p = 0; p < src.size() / 4; ++p) {
+                const int a = p % 11 < 3 ? 0 : (p % 11 < 6 ? 255 : channel(random));
+                src[4 * p + 3] = a;
+                for (std::size_t c = 0; c < 3; ++c)
+                    src[4 * p + c] = channel(random) * a;
+            }
+            std::vector<qint32> weighed(src.size());
+            for (std::size_t p = 0; p < src.size() / 4; ++p) {
+                weighed[4 * p + 3] = src[4 * p + 3];
+                for (std::size_t c = 0; c < 3; ++c)
+                    weighed[4 * p + c] = src[4 * p + 3] ? src[4 * p + c] / src[4 * p + 3] : channel(random);
+            }
+            VLAdjustRows().weighLanes(weighed.data(), int(weighed.size() / 4));
+            ASSERT_EQ(weighed, src) << VLConvolutionBuildName();
+            std::vector<quint8> plain(std::size_t(pixels) * 4);
+            std::vector<quint8> vector(plain.size());
+            VLAdjustPlainRows().convolveWeighted(src.data(), 4, kernel.data(), taps, pixels * 4, plain.data());
+            VLAdjustRows().convolveWeighted(src.data(), 4, kernel.data(), taps, pixels * 4, vector.data());
+            EXPECT_EQ(plain, vector) << radius << ", " << pixels << " pixels, " << VLConvolutionBuildName();
+
+            // Opaque, the weighed loop gives the plain sums' pixels.
+            std::vector<qint32> opaque(src.size());
+            for (std::size_t e = 0; e < opaque.size(); ++e)
+                opaque[e] = e % 4 == 3 ? 255 : channel(random);
+            std::vector<quint8> sums(plain.size());
+            VLAdjustRows().convolve(opaque.data(), 4, kernel.data(), taps, pixels * 4, sums.data());
+            VLAdjustRows().weighLanes(opaque.data(), int(opaque.size() / 4));
+            VLAdjustRows().convolveWeighted(opaque.data(), 4, kernel.data(), taps, pixels * 4, vector.data());
+            EXPECT_EQ(sums, vector) << radius << ", " << pixels << " opaque pixels, " << VLConvolutionBuildName();
+        }
+    }
+}
+
+// Weighed by alpha, the Gaussian of an opaque photo gives the pixels of the
+// unweighed passes, so pictures without transparency look as they did.
+TEST(VLConvolutionTest, GaussianOfAnOpaquePhotoIsTheUnweighedBlur)
+{
+    for (double sigma : {0.5, 3.0, 25.0}) {
+        VLImageRGBA32 image = ConvTestPhoto(210, 150, false);
+        QImage qimage = ConvToQImage(image);
+        VLImageRGBA32 unweighed = image.Clone();
+        const QRect rect(20, 10, 150, 120);
+        VLIterativeConvolutionFast2D<VLImageRGBA32>(VLBlur::CreateGaussianKernel(sigma), unweighed,
+                                                    KTGaussianBlurProcessing::Area(image.Size(), rect, sigma))
+            .Run(nullptr, {});
+        ASSERT_TRUE(KTGaussianBlurProcessing::Apply(image, rect, sigma));
+        ASSERT_TRUE(KTGaussianBlurProcessing::Apply(qimage, rect, sigma));
+        EXPECT_TRUE(ConvSamePixels(image, unweighed)) << sigma;
+        EXPECT_TRUE(ConvSamePixels(image, qimage)) << sigma;
+    }
+}
+
 TEST(VLConvolutionTest, KernelsAreNormalisedAndHostileValuesAreBounded)
 {
     for (double radius : {0.5, 2.0, 10.0, 40.0, 999.0}) {
@@ -273,6 +337,7 @@ TEST(VLConvolutionTest, StorageAndThreadsGiveIdenticalPixels)
     }
 }
 
+// Colour weighed by alpha: the premultiplied reference.
 TEST(VLConvolutionTest, GaussianMatchesAFloatReference)
 {
     for (bool holes : {false, true}) {
@@ -280,10 +345,10 @@ TEST(VLConvolutionTest, GaussianMatchesAFloatReference)
             VLImageRGBA32 image = ConvTestPhoto(260, 190, holes);
             const int taps = 2 * int(std::ceil(3 * sigma)) + 1;
             cv::Mat reference;
-            cv::GaussianBlur(ConvToFloat(image, false), reference, cv::Size(taps, taps), sigma, sigma,
+            cv::GaussianBlur(ConvToFloat(image, true), reference, cv::Size(taps, taps), sigma, sigma,
                              cv::BORDER_REPLICATE);
             ASSERT_TRUE(KTGaussianBlurProcessing::Apply(image, image.GetImageRect(), sigma));
-            const ConvDifference d = ConvCompare(image, reference, false);
+            const ConvDifference d = ConvCompare(image, reference, true);
             EXPECT_LE(d.max, 2.0) << sigma << (holes ? " with holes" : "");
             EXPECT_LT(d.mean, 0.5) << sigma << (holes ? " with holes" : "");
         }
@@ -318,50 +383,61 @@ TEST(VLConvolutionTest, BoxBlurAndSmoothenMatchAPremultipliedReference)
     }
 }
 
+// Each side tap weighed by its pixel's alpha; between opaque pixels that is
+// the plain (1 + 2a) c - a (l + r), so an opaque photo sharpens as before.
 TEST(VLConvolutionTest, SharpenFollowsItsFormulaPassByPass)
 {
-    for (int strength : {1, 50, 100}) {
-        VLImageRGBA32 image = ConvTestPhoto(120, 80, true);
-        const int w = image.Width();
-        const int h = image.Height();
-        std::vector<std::array<int, 4>> px(std::size_t(w * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const KTRGBA32i p = image.GetPixel(x, y);
-                px[std::size_t(y * w + x)] = {p.r(), p.g(), p.b(), p.a()};
-            }
-        const auto pass = [&](bool rows) {
-            std::vector<std::array<int, 4>> out = px;
+    for (bool holes : {false, true}) {
+        for (int strength : {1, 50, 100, 250}) {
+            VLImageRGBA32 image = ConvTestPhoto(120, 80, holes);
+            const int w = image.Width();
+            const int h = image.Height();
+            std::vector<std::array<int, 4>> px(std::size_t(w * h));
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const auto at = [&](int dx, int dy) {
-                        return px[std::size_t(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))];
-                    };
-                    const auto& l = rows ? at(-1, 0) : at(0, -1);
-                    const auto& c = at(0, 0);
-                    const auto& r = rows ? at(1, 0) : at(0, 1);
-                    // (1 + 2a) c - a (l + r), a = strength / 100, rounded
-                    // half up in exact integers.
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        const int num = (100 + 2 * strength) * c[k] - strength * (l[k] + r[k]);
-                        const int rounded = int(std::floor((num + 50) / 100.0));
-                        out[std::size_t(y * w + x)][k] = std::clamp(rounded, 0, 255);
-                    }
+                    const KTRGBA32i p = image.GetPixel(x, y);
+                    px[std::size_t(y * w + x)] = {p.r(), p.g(), p.b(), p.a()};
                 }
-            px = out;
-        };
-        pass(true);
-        pass(false);
-        ASSERT_TRUE(KTSharpenProcessing::Apply(image, image.GetImageRect(), strength));
-        int worst = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const KTRGBA32i p = image.GetPixel(x, y);
-                const auto& e = px[std::size_t(y * w + x)];
-                worst = std::max({worst, std::abs(p.r() - e[0]), std::abs(p.g() - e[1]), std::abs(p.b() - e[2])});
-                ASSERT_EQ(p.a(), e[3]);
-            }
-        EXPECT_EQ(worst, 0) << strength;
+            const auto pass = [&](bool rows) {
+                std::vector<std::array<int, 4>> out = px;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const auto at = [&](int dx, int dy) {
+                            return px[std::size_t(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))];
+                        };
+                        const auto& l = rows ? at(-1, 0) : at(0, -1);
+                        const auto& c = at(0, 0);
+                        const auto& r = rows ? at(1, 0) : at(0, 1);
+                        for (std::size_t k = 0; k < 3; ++k) {
+                            // c + a (al (c - l) + ar (c - r)) / 255, a =
+                            // strength / 100, rounded half up in exact
+                            // integers.
+                            const long long num = 25500LL * c[k] +
+                                                  strength * (l[3] * (c[k] - l[k]) + r[3] * (c[k] - r[k])) + 12750;
+                            const int rounded = std::clamp(int(std::floor(double(num) / 25500.0)), 0, 255);
+                            out[std::size_t(y * w + x)][k] = rounded;
+                            if (!holes) {
+                                // The unweighed taps (1 + 2a) c - a (l + r).
+                                const int plain = (100 + 2 * strength) * c[k] - strength * (l[k] + r[k]);
+                                EXPECT_EQ(std::clamp(int(std::floor((plain + 50) / 100.0)), 0, 255), rounded);
+                            }
+                        }
+                    }
+                px = out;
+            };
+            pass(true);
+            pass(false);
+            ASSERT_TRUE(KTSharpenProcessing::Apply(image, image.GetImageRect(), strength));
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const KTRGBA32i p = image.GetPixel(x, y);
+                    const auto& e = px[std::size_t(y * w + x)];
+                    worst = std::max({worst, std::abs(p.r() - e[0]), std::abs(p.g() - e[1]), std::abs(p.b() - e[2])});
+                    ASSERT_EQ(p.a(), e[3]);
+                }
+            EXPECT_EQ(worst, 0) << strength << (holes ? " with holes" : "");
+        }
     }
 }
 

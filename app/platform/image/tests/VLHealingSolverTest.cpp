@@ -1,5 +1,6 @@
 // The healing solve: tiny patches and uniform differences heal to the
-// target, identical captures stay put, bytes clamp, the sweeps stop at 50,
+// target, identical captures stay put, bytes clamp (alpha keeping the
+// colour), the sweeps stop at 50,
 // and a converged interior agrees with the discrete Laplace system solved
 // directly.
 
@@ -39,14 +40,14 @@ TEST(HealingSolver, TinyPatchesHealToTheTargetAndUniformDifferencesAfterTwoSweep
         EXPECT_EQ(VLHealing::HealPatch(source.data(), size, target.data(), size, size, size, out.data(), size), 1);
         EXPECT_EQ(out, target) << size;
     }
-    // target = source + 7 in every byte: healed to the target, the second
-    // sweep changes nothing.
+    // Opaque, target = source + 7 in every colour byte: healed to the
+    // target, the second sweep changes nothing.
     const int w = 12, h = 9;
     std::vector<quint32> source(std::size_t(w * h)), target(source.size()), out(source.size());
     for (int k = 0; k < w * h; ++k) {
-        const quint32 n = Noise(k, 3) & 0x7F7F7F7Fu;
+        const quint32 n = (Noise(k, 3) & 0x007F7F7Fu) | 0xFF000000u;
         source[std::size_t(k)] = n;
-        target[std::size_t(k)] = n + 0x07070707u;
+        target[std::size_t(k)] = n + 0x00070707u;
     }
     EXPECT_EQ(VLHealing::HealPatch(source.data(), w, target.data(), w, w, h, out.data(), w), 2);
     EXPECT_EQ(out, target);
@@ -63,14 +64,14 @@ TEST(HealingSolver, IdenticalCapturesGiveAZeroFirstSumAndBytesClampAlphaIncluded
     EXPECT_EQ(VLHealing::RelaxStep(h, w, grid.data(), next.data()), 0.0);
 
     // A bright border around a dark inside of a bright source: the healed
-    // inside overshoots 255 and clamps, alpha like the colours; a dark
-    // border pulls a dark source below 0.
+    // inside overshoots 255 and clamps; a dark border pulls a dark source
+    // below 0. Alpha clamps alike, the colour kept by the solved alpha.
     std::vector<quint32> source(std::size_t(w * h)), target(source.size()), out(source.size());
     for (int i = 0; i < h; ++i)
         for (int j = 0; j < w; ++j) {
             const bool border = i == 0 || j == 0 || i == h - 1 || j == w - 1;
-            source[std::size_t(i * w + j)] = border ? Pixel(10, 10, 250, 10) : Pixel(250, 250, 10, 250);
-            target[std::size_t(i * w + j)] = Pixel(250, 250, 10, 250);
+            source[std::size_t(i * w + j)] = border ? Pixel(255, 10, 250, 10) : Pixel(255, 250, 10, 250);
+            target[std::size_t(i * w + j)] = Pixel(255, 250, 10, 250);
         }
     VLHealing::HealPatch(source.data(), w, target.data(), w, w, h, out.data(), w);
     const quint32 centre = out[std::size_t(4 * w + 4)];
@@ -78,6 +79,14 @@ TEST(HealingSolver, IdenticalCapturesGiveAZeroFirstSumAndBytesClampAlphaIncluded
     EXPECT_EQ((centre >> 16) & 0xFF, 255u);
     EXPECT_EQ((centre >> 8) & 0xFF, 0u);
     EXPECT_EQ(centre & 0xFF, 255u);
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j) {
+            const bool border = i == 0 || j == 0 || i == h - 1 || j == w - 1;
+            source[std::size_t(i * w + j)] = border ? Pixel(10, 200, 200, 200) : Pixel(250, 200, 200, 200);
+            target[std::size_t(i * w + j)] = Pixel(250, 200, 200, 200);
+        }
+    VLHealing::HealPatch(source.data(), w, target.data(), w, w, h, out.data(), w);
+    EXPECT_EQ(out[std::size_t(4 * w + 4)], Pixel(255, 200, 200, 200));
 }
 
 TEST(HealingSolver, NeverMoreThanFiftySweepsAndTheOrderWithinAPassDoesNotMatter)

@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDoubleSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -293,6 +294,45 @@ TEST_F(BlurFiltersTest, DialogAndLayerEffectGiveTheSamePixels)
         EXPECT_TRUE(proxy.ProcessImage(effect, document->GetDocumentSize(), QRect()));
         EXPECT_TRUE(SamePixels(dialog, effect)) << filter->GetName().toStdString();
         EXPECT_FALSE(SamePixels(dialog, source)) << filter->GetName().toStdString();
+    }
+}
+
+// A white and a mid-grey disc on a transparent layer, blurred or sharpened
+// as a layer effect (the dialog gives the same pixels, above): every pixel
+// with alpha 16 or more keeps the disc's colour within the rounding of
+// colour weighed by alpha. The transparent pixels' black darkened the
+// Gaussian's fringe and brightened Sharpen's edge.
+TEST_F(BlurFiltersTest, ShapesOnTransparencyKeepTheirColour)
+{
+    for (int level : {255, 128}) {
+        VLImageRGBA32 disc(48, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const double d = std::hypot(x + 0.5 - 24.0, y + 0.5 - 24.0);
+                const int a = int(std::clamp((14.0 - d) * 128.0 + 128.0, 0.0, 255.0));
+                disc.SetPixel(x, y, a ? KTRGBA32i(level, level, level, a) : KTRGBA32i(0u));
+            }
+        gaussian->SetSessionData(KTFilter::BaseSession, Record(KTGaussianBlurProcessing::Params{4.0}), 0);
+        sharpen->SetSessionData(KTFilter::BaseSession, Record(KTSharpenProcessing::Params{50}), 1);
+        for (KTFilter* filter : std::initializer_list<KTFilter*>{gaussian, sharpen}) {
+            KTStyleProxy proxy;
+            ASSERT_TRUE(proxy.AddEffect(filter->GetID(), filter->GetSessionBlob(KTFilter::BaseSession), true));
+            VLAdjustment::RGBAImage image = disc.Clone();
+            ASSERT_TRUE(proxy.ProcessImage(image, QSize(48, 48), QRect()));
+            int checked = 0;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    const KTRGBA32i p = image.GetPixel(x, y);
+                    if (p.a() < 16)
+                        continue;
+                    ++checked;
+                    const double allowed = p.a() >= 85 ? 3.0 : 255.0 / p.a();
+                    ASSERT_LE(std::abs(p.r() - level), allowed)
+                        << filter->GetName().toStdString() << ", level " << level << " at (" << x << ", " << y
+                        << "), alpha " << p.a();
+                }
+            EXPECT_GT(checked, 500) << filter->GetName().toStdString();
+        }
     }
 }
 

@@ -1242,8 +1242,8 @@ void Keep(double& slot, double v, int)
 }
 
 // The warp of one dab in its plainest form: every pixel of the disc's box
-// tested, the mode chosen per pixel, the samples channel by channel, the
-// sums in doubles; the new offsets kept as Offset holds them (VLWarpOffset,
+// tested, the mode chosen per pixel, the samples channel by channel with
+// colour weighed by alpha, the sums in doubles; the new offsets kept as Offset holds them (VLWarpOffset,
 // the tool's fixed point, or WideOffset).
 template <class Offset>
 void PlainWarpDab(int width, int height, const std::vector<quint32>& unwarped, std::vector<quint32>& work,
@@ -1272,13 +1272,21 @@ void PlainWarpDab(int width, int height, const std::vector<quint32>& unwarped, s
         const int wx = int(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
         const int wy = int(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
         const auto at = [&](int px, int py) { return unwarped[std::size_t(py * width + px)]; };
-        quint32 out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const auto ch = [&](quint32 p) { return int((p >> shift) & 0xFF); };
-            const int top = ch(at(x0, y0)) * (256 - wx) + ch(at(x1, y0)) * wx;
-            const int bottom = ch(at(x0, y1)) * (256 - wx) + ch(at(x1, y1)) * wx;
-            out |= quint32(std::min((top * (256 - wy) + bottom * wy + 32768) >> 16, 255)) << shift;
+        // Colour weighed by alpha: each corner's weight times its alpha.
+        const quint32 corner[4] = {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)};
+        const long long weight[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
+        long long alpha = 0, colour[3] = {0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const long long w = weight[k] * (corner[k] >> 24);
+            alpha += w;
+            for (int c = 0; c < 3; ++c)
+                colour[c] += w * ((corner[k] >> (8 * c)) & 0xFF);
         }
+        if (alpha == 0)
+            return quint32(0);
+        quint32 out = quint32(std::min((alpha + 32768) >> 16, 255LL)) << 24;
+        for (int c = 0; c < 3; ++c)
+            out |= quint32(std::min((2 * colour[c] + alpha) / (2 * alpha), 255LL)) << (8 * c);
         return out;
     };
     const QPointF motion = c - from;
@@ -1393,8 +1401,9 @@ TEST_F(LiquifyTest, AStrokeInEveryModeStaysWithinALevelOfTheWarpInDoubles)
     // (the largest change a source's small move can make), wandering near
     // the edges and resting on a point now and then (the swirls and the
     // growths there warp what they warped before), every mode, radii from
-    // two pixels to the largest disc: every pixel of the stroke within one
-    // level of the same stroke with the offsets kept in doubles.
+    // two pixels to the largest disc: every pixel of the stroke within two
+    // levels, colour weighed by alpha, of the same stroke with the offsets
+    // kept in doubles.
     struct Case
     {
         int width, height, r, dabs;
@@ -1444,15 +1453,24 @@ TEST_F(LiquifyTest, AStrokeInEveryModeStaysWithinALevelOfTheWarpInDoubles)
                              point);
                 previous = point;
             }
-            int worst = 0, moved = 0;
+            // Colour weighed by alpha: a colour counts by its alpha (a
+            // faint pixel's colour moves far with a sample's small move,
+            // what it adds to the picture does not).
+            double worst = 0;
+            int moved = 0;
             for (std::size_t i = 0; i < count; ++i) {
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const int level = int((data.work[i] >> shift) & 0xFF), wide = int((wideWork[i] >> shift) & 0xFF);
+                const double alpha = double(data.work[i] >> 24), wideAlpha = double(wideWork[i] >> 24);
+                worst = std::max(worst, std::abs(alpha - wideAlpha));
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const double level = double((data.work[i] >> shift) & 0xFF) * alpha / 255.0;
+                    const double wide = double((wideWork[i] >> shift) & 0xFF) * wideAlpha / 255.0;
                     worst = std::max(worst, std::abs(level - wide));
                 }
                 moved += wideWork[i] != data.unwarped[i];
             }
-            EXPECT_LE(worst, 1);
+            // A level from the move, half a level each from rounding the
+            // colour and the alpha.
+            EXPECT_LE(worst, 2.0);
             EXPECT_GT(moved, int(count / 50));
             document->RemoveAdditionalLayer(1);
         }

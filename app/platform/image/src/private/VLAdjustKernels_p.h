@@ -68,6 +68,20 @@ struct VLAdjustRowTable
     // dst[e] = (8192 + sum over k of taps[k] x src[e + k x step]) >> 14,
     // clamped to 0..255 (signed 32-bit sums).
     void (*convolve)(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst);
+    // The same sums over pixels of four values whose colour weighs by
+    // alpha: src holds, per pixel, channel x alpha in elements 0..2 and
+    // alpha in element 3 (blue, green, red, alpha), taps are non-negative
+    // and sum to 16384, count is a multiple of four. With S the sums of a
+    // pixel's four elements, dst's alpha is min((S3 + 8192) >> 14, 255) and
+    // each colour the weighed mean rounded half up, (2 Sc + S3) / (2 S3)
+    // (at most 255), 0 where S3 is 0: colour stays straight, and
+    // transparent pixels lend it nothing.
+    void (*convolveWeighted)(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count,
+                             quint8* dst);
+    // Channel values of count pixels (four elements each, alpha last) made
+    // the elements convolveWeighted reads, in place: each colour element
+    // times its pixel's alpha.
+    void (*weighLanes)(qint32* lanes, int count);
 };
 
 // The loops in use, and the plain ones (the tests compare them).
