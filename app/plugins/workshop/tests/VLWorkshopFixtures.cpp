@@ -7,6 +7,7 @@
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
+#include "KTViewport.h"
 #include "KestAppKeyHook.h"
 #include "KToolBoxButton.h"
 #include "MainWindow.h"
@@ -37,6 +38,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <stdexcept>
 
@@ -47,6 +49,74 @@ quint32 LayerPixelAt(const KTDocumentInterface* document, uint index, const QPoi
     if (!image || !rect.contains(at))
         return 0;
     return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
+}
+
+bool SettleCanvas(KTDocumentInterface* document, VLDocumentView* view)
+{
+    if (!document || !view)
+        return false;
+    const QSize size = document->GetDocumentSize();
+    const QRect marker(size.width() - 1, size.height() - 1, 1, 1);
+    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+    document->BlendRect(marker);
+    // The screen hears each composition before the spy does (it was bound
+    // first): once the marker's is seen, every area composed is queued at
+    // the screen.
+    for (int seen = 0;;) {
+        bool found = false;
+        for (; seen < composed.size() && !found; ++seen)
+            found = composed.at(seen).at(0).toRect().contains(marker);
+        if (found)
+            break;
+        if (!composed.wait(VLTest::Scaled(30000)))
+            return false;
+    }
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int rounds = 0, idle = 0; rounds < 1000; ++rounds) {
+        pool->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        idle = pool->activeThreadCount() == 0 ? idle + 1 : 0;
+        if (idle == 2)
+            return true;
+    }
+    return false;
+}
+
+QString CanvasDifference(KTDocumentInterface* document, VLDocumentView* view)
+{
+    if (!SettleCanvas(document, view))
+        return QStringLiteral("the view never settled");
+    if (view->GetScale() != 1.0)
+        return QStringLiteral("the view is not at 100 %");
+    bool placed = false;
+    const QPoint at = view->GetViewport()->ScreenPosition(&placed);
+    const QImage screen = view->GetViewport()->Screen().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!placed || screen.isNull())
+        return QStringLiteral("no screen of the view's zoom and place");
+    const VLImageRGBA32 flat = document->GetFlattenedImage();
+    const QPoint corner = view->mapFromScene(QPointF(0, 0)) - at;
+    int differing = 0;
+    QRect where;
+    for (int y = 0; y < flat.Height(); ++y)
+        for (int x = 0; x < flat.Width(); ++x) {
+            const QPoint p = corner + QPoint(x, y);
+            if (!screen.rect().contains(p))
+                return QStringLiteral("the canvas is not wholly on a screen of %1 x %2")
+                    .arg(screen.width())
+                    .arg(screen.height());
+            if ((screen.pixel(p) & 0xFFFFFFu) == (flat.GetPixel(x, y).value & 0xFFFFFFu))
+                continue;
+            ++differing;
+            where |= QRect(x, y, 1, 1);
+        }
+    if (differing == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, within %2,%3 %4 x %5")
+        .arg(differing)
+        .arg(where.x())
+        .arg(where.y())
+        .arg(where.width())
+        .arg(where.height());
 }
 
 ToolJournal& Journal()
