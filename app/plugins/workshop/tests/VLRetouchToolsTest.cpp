@@ -1771,7 +1771,7 @@ TEST_F(LiquifyTest, AStrokeAfterAnUndoWarpsThePixelsTheUndoGaveBack)
 // and quick pairs of Ctrl+Shift+Z and Ctrl+Z after it: the stroke is
 // recorded before the history moves, so the undo takes back that stroke and
 // nothing else, and once the program is idle the view shows what the
-// document holds.
+// document holds. A stroke after them warps the pixels the undo gave back.
 TEST_F(LiquifyTest, QuickUndoAndRedoRightAfterAStrokeLeaveTheCanvasAsTheDocumentIs)
 {
     const QSize size(300, 200);
@@ -1789,6 +1789,7 @@ TEST_F(LiquifyTest, QuickUndoAndRedoRightAfterAStrokeLeaveTheCanvasAsTheDocument
     // The second stroke starts where the first ends.
     const QList<QPointF> first{QPointF(75, 100), QPointF(100, 100), QPointF(125, 100), QPointF(150, 100)};
     const QList<QPointF> second{QPointF(150, 75), QPointF(165, 90), QPointF(180, 110), QPointF(200, 125)};
+    const QList<QPointF> third{QPointF(120, 140), QPointF(140, 120), QPointF(160, 100)};
     ASSERT_TRUE(Stroke(first));
     const VLImageRGBA32 afterFirst = Layer();
     const int row = History()->index();
@@ -1803,6 +1804,15 @@ TEST_F(LiquifyTest, QuickUndoAndRedoRightAfterAStrokeLeaveTheCanvasAsTheDocument
         const QString difference = CanvasDifference(document, View());
         EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
     }
+    ASSERT_TRUE(Stroke(third));
+    const VLImageRGBA32 quick = Layer();
+    const QString difference = CanvasDifference(document, View());
+    EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+    // The same stroke on the same pixels, the history quiet before it.
+    History()->undo();
+    ASSERT_EQ(Differences(Layer(), afterFirst), std::make_pair(0, 0));
+    ASSERT_TRUE(Stroke(third));
+    EXPECT_EQ(Differences(quick, Layer()), std::make_pair(0, 0));
 }
 
 // A stroke whose data cannot get its memory (the first stroke after an undo
