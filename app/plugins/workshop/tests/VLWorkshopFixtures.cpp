@@ -8,6 +8,7 @@
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
 #include "KTViewport.h"
+#include "KTViewportRenderer.h"
 #include "KestAppKeyHook.h"
 #include "KToolBoxButton.h"
 #include "MainWindow.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,10 +60,25 @@ bool SettleCanvas(KTDocumentInterface* document, VLDocumentView* view)
     const QSize size = document->GetDocumentSize();
     const QRect marker(size.width() - 1, size.height() - 1, 1, 1);
     QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+    QSignalSpy restyled(document, &KTDocumentInterface::StyledCompositionChanged);
+    // With the style shown the screens draw the styled composite, which the
+    // blending thread restyles after each composition. Without effects a
+    // restyle makes it the composite; one that does so once the marker is
+    // composed is the last to wait for. Each screen hears a restyle before
+    // the test does (it was bound first) and draws the styled composite as
+    // it is when its pass runs.
+    bool styledCurrent = false;
+    const QMetaObject::Connection link =
+        QObject::connect(document, &KTDocumentInterface::StyledCompositionChanged, [&](QRect) {
+            if (!composed.isEmpty() && composed.last().at(0).toRect().contains(marker)) {
+                const VLImageRGBA32* composite = document->GetLayerImageForRead(0);
+                styledCurrent = composite && document->GetStyledComposition() == *composite;
+            }
+        });
+    const auto unlink = qScopeGuard([&] { QObject::disconnect(link); });
     document->BlendRect(marker);
-    // The screen hears each composition before the spy does (it was bound
-    // first): once the marker's is seen, every area composed is queued at
-    // the screen.
+    // Likewise with the composition: once the marker's is seen, every area
+    // composed before it is queued at the screens.
     for (int seen = 0;;) {
         bool found = false;
         for (; seen < composed.size() && !found; ++seen)
@@ -71,12 +88,17 @@ bool SettleCanvas(KTDocumentInterface* document, VLDocumentView* view)
         if (!composed.wait(VLTest::Scaled(30000)))
             return false;
     }
-    QThreadPool* pool = QThreadPool::globalInstance();
-    for (int rounds = 0, idle = 0; rounds < 1000; ++rounds) {
-        pool->waitForDone();
+    while (document->IsStyleEnabled() && !styledCurrent)
+        if (!restyled.wait(VLTest::Scaled(30000)))
+            return false;
+    // The screens' passes and the merges run on the pool and are told on
+    // this thread: rounds wait for the pool and deliver what it posted until
+    // the renderer has nothing running, waiting or untold.
+    const KTViewport::KTRenderer* renderer = view->GetViewport()->GetRenderer();
+    for (int rounds = 0; rounds < 1000; ++rounds) {
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
-        idle = pool->activeThreadCount() == 0 ? idle + 1 : 0;
-        if (idle == 2)
+        if (!renderer->IsBusy())
             return true;
     }
     return false;
