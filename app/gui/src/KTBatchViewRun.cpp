@@ -112,7 +112,9 @@ void KTBatchViewPrivate::BeginRun()
     stop->hide();
     close->show();
     close->setEnabled(true);
+    // The run before left its count: this run's comes with its range.
     progressBar->setValue(progressBar->minimum());
+    progressLabel->setText(KTBatchView::tr("Processing file:"));
 
     KTStyle style;
     editProxy->SaveToStyle(style);

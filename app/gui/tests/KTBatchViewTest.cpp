@@ -372,6 +372,7 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     ASSERT_TRUE(UntilTheRunEnds(d));
     EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing);
     EXPECT_EQ(d->processedFiles, 2u);
+    EXPECT_EQ(d->progressLabel->text(), "Processing file: 2 of 2");
     ASSERT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2) << "the run wrote its outputs";
     EXPECT_TRUE(BV::D(*m_view)->close->isVisibleTo(m_view.get()));
     const QString log = ReadLog("Mybatch2026-12-15_17-40.txt");
@@ -394,6 +395,9 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     });
     const QDateTime written = QFileInfo(QDir(m_out).filePath(QDir(m_out).entryList(QDir::Files).first())).lastModified();
     ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
+    // The count of the run before is gone until this run's own comes.
+    EXPECT_EQ(d->progressLabel->text(), "Processing file:");
+    EXPECT_EQ(d->progressBar->value(), d->progressBar->minimum());
     ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
     ASSERT_TRUE(UntilTheRunEnds(d));
     EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);

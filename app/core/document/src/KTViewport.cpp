@@ -326,6 +326,18 @@ void KTViewport::KTRenderer::OnMergeReady(int index)
     emit ViewportComplete();
 }
 
+bool KTViewport::KTRenderer::IsBusy() const
+{
+    if (m_merging || m_mergePending)
+        return true;
+    for (const KTRenderScreen* screen : {static_cast<const KTRenderScreen*>(m_documentScreen),
+                                         static_cast<const KTRenderScreen*>(m_selectionScreen),
+                                         static_cast<const KTRenderScreen*>(m_maskScreen)})
+        if (screen->IsBusy() || screen->PendingCount() > 0)
+            return true;
+    return false;
+}
+
 void KTViewport::KTRenderer::OnMergeFinished()
 {
     m_merging = false;

@@ -27,7 +27,9 @@
 // held with its undo, so a refusal or an exception on the way gives every
 // one back; the painter's PaintFinished gives them back after the commit
 // (one LayerPaintCommand or LayerMaskPaintCommand). A tool change is refused
-// while a stroke runs.
+// while a stroke runs; a step of the view's history (an undo or redo by key,
+// another command pushed) while a stroke runs or finishes ends the stroke
+// and waits for its commit first, so the step comes after it.
 //
 // Timers: the stabiliser (50 ms, single shot, restarted by every move while
 // smoothing is on) settles the smoothed pen when the pen rests; the airbrush
@@ -192,6 +194,9 @@ private:
     friend class VLBrushToolGeneralPrivate;
     bool BeginStroke(const QPointF& pos, const Tablet::TabletProperties& tablet, bool eraser);
     void EndStroke(const QPointF& pos);
+    // Ends the running stroke at its last point and waits until it is
+    // painted and recorded.
+    void FinishStroke();
     void ActivateBar();
     void LeaveBar();
     // The picker, the bar's compact popup and the brush settings panel list

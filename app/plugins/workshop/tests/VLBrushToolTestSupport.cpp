@@ -6,6 +6,7 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
+#include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "VLApplication.h"
 #include "VLBrushPainter.h"
@@ -213,6 +214,20 @@ bool BrushToolTest::Stroke(const QList<QPointF>& points, Qt::MouseButton button)
     for (int i = 1; i < points.size(); ++i)
         MoveTo(points.at(i));
     return Release(points.last());
+}
+
+void BrushToolTest::StrokeThenQuickHistory(const QList<QPointF>& points, int pairs)
+{
+    KestUndoStack* history = View()->GetHistory();
+    Press(points.first());
+    for (int i = 1; i < points.size(); ++i)
+        MoveTo(points.at(i));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(points.last()));
+    history->undo();
+    for (int i = 0; i < pairs; ++i) {
+        history->redo();
+        history->undo();
+    }
 }
 
 bool BrushToolTest::PenStroke(const QList<QPointF>& points, const QList<double>& pressures, bool eraser)

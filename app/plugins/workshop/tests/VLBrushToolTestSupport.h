@@ -82,6 +82,11 @@ protected:
     // Mouse presses, moves and a release at these scene points, through the
     // viewport; waits for the commit. False when the stroke did not finish.
     bool Stroke(const QList<QPointF>& points, Qt::MouseButton button = Qt::LeftButton);
+    // A stroke through the viewport and at once, while it may still be
+    // finishing, Ctrl+Z and `pairs` quick pairs of Ctrl+Shift+Z and Ctrl+Z
+    // (a held key's repeats) on the view's history: nothing waits between
+    // the steps.
+    void StrokeThenQuickHistory(const QList<QPointF>& points, int pairs);
     // Only the press (the stroke stays open).
     void Press(const QPointF& point);
     void MoveTo(const QPointF& point);

@@ -24,6 +24,7 @@
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
+#include "MdiArea.h"
 #include "MoveTool.h"
 #include "SelectionMenuTool.h"
 #include "SolidColorFillLayerData.h"
@@ -1200,4 +1201,58 @@ TEST_F(MoveToolContentTest, TheFrameFollowsNudgedContent)
     ASSERT_TRUE(tool->IsFrameShown());
     EXPECT_EQ(tool->GetFrameItem()->path().boundingRect(), QRectF(selected.translated(1, 0)));
     EXPECT_EQ(tool->GetFrameNodes()[0]->pos(), QPointF(selected.topLeft() + QPoint(1, 0)));
+}
+
+// Drags one after another and right after each Ctrl+Z and quick pairs of
+// Ctrl+Shift+Z and Ctrl+Z: of the layer, and of selected pixels floating in
+// a lift (which the undo commits first). Each undo takes back that drag
+// alone, and once the program is idle the view shows what the document
+// holds. The pattern lies over an opaque layer the drags leave in place.
+TEST_F(MoveToolContentTest, QuickUndoAndRedoAfterADragTakeBackThatDragAlone)
+{
+    top->resize(1000, 800);
+    top->show();
+    for (const bool lift : {false, true}) {
+        SCOPED_TRACE(lift ? "floating content" : "layer");
+        KTDocumentInterface* document = Open({QRect(10, 10, 60, 40), QRect(0, 0, 200, 100)});
+        document->SetLayerImage(1, MovePattern(QSize(60, 40)));
+        Select(document, {1});
+        if (lift) {
+            VLImageRGBA32 mask(10, 10);
+            mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+            document->SetSelectionMask(mask, selected.topLeft());
+        }
+        document->BlendAll();
+        VLDocumentView* view = WindowOf(document)->GetView();
+        view->SetFactor(1.0, QPointF(100, 50));
+        // The outline is no picture of the document.
+        view->EnableSelectionAnts(false);
+        KestUndoStack* stack = StackOf(document);
+        Drag(SceneOf(document), QPointF(25, 25), QPointF(35, 30));
+        if (lift) {
+            Key(Qt::Key_Return, true);
+            Key(Qt::Key_Return, false);
+        }
+        const QMap<QPair<int, int>, quint32> afterFirst = MoveCanvasPixels(document, 1);
+        const int row = stack->index();
+        for (int pairs : {5, 5, 5, 0}) {
+            SCOPED_TRACE(pairs);
+            // On the moved pixels, which the selection follows.
+            Drag(SceneOf(document), QPointF(32, 28), QPointF(45, 35));
+            stack->undo();
+            for (int i = 0; i < pairs; ++i) {
+                stack->redo();
+                stack->undo();
+            }
+            EXPECT_FALSE(tool->HasLift(view));
+            EXPECT_EQ(stack->index(), row);
+            EXPECT_TRUE(stack->canRedo());
+            EXPECT_EQ(MoveCanvasPixels(document, 1), afterFirst);
+            const QString difference = CanvasDifference(document, view);
+            EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+        }
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        main->GetDocumentArea()->CloseDocument(WindowOf(document));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -700,6 +700,32 @@ TEST_F(RetouchToolTest, DodgeAndBurnStrokesKeepTheirRecordedPixels)
     }
 }
 
+// Pixels of a and b that differ, and the largest difference of a channel.
+std::pair<int, int> Differences(const VLImageRGBA32& a, const VLImageRGBA32& b)
+{
+    if (a.Size() != b.Size())
+        return {-1, -1};
+    int count = 0;
+    int worst = 0;
+    for (int y = 0; y < a.Size().height(); ++y)
+        for (int x = 0; x < a.Size().width(); ++x) {
+            const quint32 p = a.GetPixel(x, y).value, q = b.GetPixel(x, y).value;
+            if (p == q)
+                continue;
+            ++count;
+            for (int shift : {0, 8, 16, 24})
+                worst = std::max(worst, std::abs(Channel(p, shift) - Channel(q, shift)));
+        }
+    return {count, worst};
+}
+
+// An opaque pattern in which neighbouring pixels differ in every channel.
+quint32 PatternPixel(int x, int y)
+{
+    return 0xFF000000u | (quint32(x * 37 + y * 11) % 251) << 16 | (quint32(y * 29 + x * 3) % 241) << 8 |
+           (quint32(x * 13 ^ y * 7) & 0xFF);
+}
+
 // Overlapping dodge, burn, blur and healing strokes, then the whole history
 // undone and redone, by jumps as the History panel makes them and step by
 // step: every time the layer and the composite equal what they were.
@@ -732,25 +758,6 @@ protected:
                 QCoreApplication::processEvents();
             }
     }
-    // Pixels of a and b that differ, and the largest difference of a channel.
-    static std::pair<int, int> Differences(const VLImageRGBA32& a, const VLImageRGBA32& b)
-    {
-        if (a.Size() != b.Size())
-            return {-1, -1};
-        int count = 0;
-        int worst = 0;
-        for (int y = 0; y < a.Size().height(); ++y)
-            for (int x = 0; x < a.Size().width(); ++x) {
-                const quint32 p = a.GetPixel(x, y).value, q = b.GetPixel(x, y).value;
-                if (p == q)
-                    continue;
-                ++count;
-                for (int shift : {0, 8, 16, 24})
-                    worst = std::max(worst, std::abs(Channel(p, shift) - Channel(q, shift)));
-            }
-        return {count, worst};
-    }
-
     VLHealingBrushTool* healingBrush = nullptr;
 };
 
@@ -964,6 +971,81 @@ TEST_F(SoftSelectionTest, AHalfSelectedPixelTakesHalfTheStrokeAndWhatIsShownIsWh
                 }
         EXPECT_GT(counted, 100);
         EXPECT_NEAR(halfChange / fullChange, 128.0 / 255.0, 0.04) << counted << " channels, worst " << worst;
+    }
+}
+
+// Every brush tool as the liquify tool in its own test: a stroke, then a
+// second one and at once Ctrl+Z and quick pairs of Ctrl+Shift+Z and Ctrl+Z,
+// three times, then once with Ctrl+Z alone. Each undo takes back the second
+// stroke and nothing else, and once the program is idle the view shows what
+// the document holds. The pattern lies over a white layer, so what the
+// eraser leaves shows white.
+using QuickHistoryTest = SoftSelectionTest;
+
+TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickUndoAndRedo)
+{
+    const QSize size(240, 160);
+    VLImageRGBA32 picture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.SetPixel(x, y, KTRGBA32i(PatternPixel(x, y)));
+    VLImageRGBA32 white(size.width(), size.height());
+    white.Fill(KTRGBA32i(White));
+    top->resize(1000, 800);
+    top->show();
+    struct Case
+    {
+        const char* what;
+        VLBrushToolGeneral* tool;
+        bool source; // Alt-click a source first
+    };
+    const Case cases[] = {
+        {"brush", brush, false},         {"eraser", eraser, false},       {"blur", blur, false},
+        {"dodge", dodge, false},         {"burn", burn, false},           {"spot healing", healing, false},
+        {"clone stamp", stamp, true},    {"healing brush", healingBrush, true},
+    };
+    const QList<QPointF> first{QPointF(40, 80), QPointF(80, 80), QPointF(120, 80)};
+    const QList<QPointF> second{QPointF(120, 60), QPointF(140, 80), QPointF(160, 100)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhiteDocument(size);
+        document->SetLayerImage(1, picture);
+        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
+        document->BlendAll();
+        ASSERT_TRUE(Activate(c.tool));
+        c.tool->SetPresets({MakePreset(30)});
+        c.tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        if (auto* bar = qobject_cast<VLDodgeToolbar*>(c.tool->GetBrushToolBar()))
+            bar->SetExposure(100);
+        painting = c.tool;
+        auto* sourced = qobject_cast<VLStampTool*>(c.tool);
+        if (c.source && sourced) {
+            Settle(sourced);
+            QTest::keyPress(Viewport(), Qt::Key_Alt);
+            QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(60, 30)));
+            QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(60, 30)));
+            QTest::keyRelease(Viewport(), Qt::Key_Alt);
+            Settle(sourced);
+            ASSERT_EQ(sourced->GetSourceDocument(), document);
+        }
+        ASSERT_TRUE(Stroke(first));
+        if (sourced)
+            Settle(sourced);
+        const VLImageRGBA32 afterFirst = Layer(1);
+        ASSERT_GT(Differences(afterFirst, picture).first, 100);
+        const int row = History()->index();
+        for (int pairs : {5, 5, 5, 0}) {
+            SCOPED_TRACE(pairs);
+            StrokeThenQuickHistory(second, pairs);
+            ASSERT_TRUE(WaitForCommit());
+            if (sourced)
+                Settle(sourced);
+            EXPECT_EQ(History()->index(), row);
+            EXPECT_TRUE(History()->canRedo());
+            EXPECT_EQ(Differences(Layer(1), afterFirst), std::make_pair(0, 0));
+            const QString difference = CanvasDifference(document, View());
+            EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+        }
     }
 }
 
@@ -1702,6 +1784,54 @@ TEST_F(LiquifyTest, AStrokeAfterAnUndoWarpsThePixelsTheUndoGaveBack)
     for (int y = 70; y <= 130; ++y)
         for (int x = 50; x <= 160; ++x)
             ASSERT_EQ(again.GetPixel(x, y).value, once.GetPixel(x, y).value) << x << "," << y;
+}
+
+// Ctrl+Z pressed right after a stroke, while it may still be finishing,
+// and quick pairs of Ctrl+Shift+Z and Ctrl+Z after it: the stroke is
+// recorded before the history moves, so the undo takes back that stroke and
+// nothing else, and once the program is idle the view shows what the
+// document holds. A stroke after them warps the pixels the undo gave back.
+TEST_F(LiquifyTest, QuickUndoAndRedoRightAfterAStrokeLeaveTheCanvasAsTheDocumentIs)
+{
+    const QSize size(300, 200);
+    WhiteDocument(size);
+    VLImageRGBA32 picture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.SetPixel(x, y, KTRGBA32i(PatternPixel(x, y)));
+    document->SetLayerImage(1, picture);
+    document->BlendAll();
+    // Shown, so that the view has the size it is given and renders for it.
+    top->resize(1000, 800);
+    top->show();
+    ChooseLiquify(Liquify::ForwardWarp, 76);
+    // The second stroke starts where the first ends.
+    const QList<QPointF> first{QPointF(75, 100), QPointF(100, 100), QPointF(125, 100), QPointF(150, 100)};
+    const QList<QPointF> second{QPointF(150, 75), QPointF(165, 90), QPointF(180, 110), QPointF(200, 125)};
+    const QList<QPointF> third{QPointF(120, 140), QPointF(140, 120), QPointF(160, 100)};
+    ASSERT_TRUE(Stroke(first));
+    const VLImageRGBA32 afterFirst = Layer();
+    const int row = History()->index();
+    // Three times with the pairs, then the undo alone.
+    for (int pairs : {5, 5, 5, 0}) {
+        SCOPED_TRACE(pairs);
+        StrokeThenQuickHistory(second, pairs);
+        ASSERT_TRUE(WaitForCommit());
+        EXPECT_EQ(History()->index(), row);
+        EXPECT_TRUE(History()->canRedo());
+        EXPECT_EQ(Differences(Layer(), afterFirst), std::make_pair(0, 0));
+        const QString difference = CanvasDifference(document, View());
+        EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+    }
+    ASSERT_TRUE(Stroke(third));
+    const VLImageRGBA32 quick = Layer();
+    const QString difference = CanvasDifference(document, View());
+    EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+    // The same stroke on the same pixels, the history quiet before it.
+    History()->undo();
+    ASSERT_EQ(Differences(Layer(), afterFirst), std::make_pair(0, 0));
+    ASSERT_TRUE(Stroke(third));
+    EXPECT_EQ(Differences(quick, Layer()), std::make_pair(0, 0));
 }
 
 // A stroke whose data cannot get its memory (the first stroke after an undo

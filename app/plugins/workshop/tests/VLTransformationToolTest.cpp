@@ -1303,3 +1303,81 @@ TEST_F(TransformToolKeysTest, SaveAsUnderARunningTransformationEndsItFirstThenRu
         EXPECT_EQ(StackOf(document)->index(), rows + c.newRows);
     }
 }
+
+// A transformation as a user makes one after another, and right after each
+// Ctrl+Z and quick pairs of Ctrl+Shift+Z and Ctrl+Z: applied with Enter
+// first, or still open. An open transformation is applied before the
+// history moves, so the undo takes back that transformation and nothing
+// else; once the program is idle the view shows what the document holds.
+// On the whole layer and on a selected part of it.
+TEST_F(TransformToolTest, QuickUndoAndRedoAfterATransformationTakeBackThatTransformationAlone)
+{
+    top->resize(1000, 800);
+    top->show();
+    struct Case
+    {
+        const char* what;
+        bool part;
+        bool open;
+    };
+    const Case cases[] = {
+        {"layer, applied", false, false},
+        {"layer, open", false, true},
+        {"part, applied", true, false},
+        {"part, open", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTDocumentInterface* document = Open(QSize(100, 80), QPoint(50, 50));
+        VLImageRGBA32 white(400, 300);
+        white.Fill(KTRGBA32i(0xFFFFFFFFu));
+        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
+        SelectRow(document, 0);
+        if (c.part) {
+            VLImageRGBA32 mask(40, 40);
+            mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+            document->SetSelectionMask(mask, QPoint(60, 60));
+        }
+        document->BlendAll();
+        VLDocumentView* view = WindowOf(document)->GetView();
+        view->SetFactor(1.0, QPointF(200, 150));
+        // The outline is no picture of the document.
+        view->EnableSelectionAnts(false);
+        KestUndoStack* stack = StackOf(document);
+        // Drags inside the frame, away from its nodes and its centre.
+        CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        Drag(SceneOf(document), QPointF(70, 72), QPointF(90, 82));
+        Settle();
+        d->ApplyClicked();
+        const VLImageRGBA32 afterFirst = LayerOf(document);
+        const QRect placed = document->GetLayerRect(1);
+        const int row = stack->index();
+        for (int pairs : {5, 5, 5, 0}) {
+            SCOPED_TRACE(pairs);
+            CtrlT();
+            ASSERT_TRUE(d->IsActive());
+            Drag(SceneOf(document), QPointF(92, 87), QPointF(110, 100));
+            if (!c.open)
+                d->ApplyClicked();
+            stack->undo();
+            for (int i = 0; i < pairs; ++i) {
+                stack->redo();
+                stack->undo();
+            }
+            EXPECT_FALSE(d->IsActive());
+            EXPECT_EQ(stack->index(), row);
+            EXPECT_TRUE(stack->canRedo());
+            EXPECT_EQ(document->GetLayerRect(1), placed);
+            EXPECT_TRUE(LayerOf(document) == afterFirst);
+            const QString difference = CanvasDifference(document, view);
+            EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+            // Whatever the case left open ends before the next round.
+            if (d->IsActive())
+                d->ResetClicked();
+        }
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        main->GetDocumentArea()->CloseDocument(WindowOf(document));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -7,6 +7,8 @@
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
+#include "KTViewport.h"
+#include "KTViewportRenderer.h"
 #include "KestAppKeyHook.h"
 #include "KToolBoxButton.h"
 #include "MainWindow.h"
@@ -33,10 +35,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <stdexcept>
 
@@ -47,6 +51,94 @@ quint32 LayerPixelAt(const KTDocumentInterface* document, uint index, const QPoi
     if (!image || !rect.contains(at))
         return 0;
     return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
+}
+
+bool SettleCanvas(KTDocumentInterface* document, VLDocumentView* view)
+{
+    if (!document || !view)
+        return false;
+    const QSize size = document->GetDocumentSize();
+    const QRect marker(size.width() - 1, size.height() - 1, 1, 1);
+    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+    QSignalSpy restyled(document, &KTDocumentInterface::StyledCompositionChanged);
+    // With the style shown the screens draw the styled composite, which the
+    // blending thread restyles after each composition. Without effects a
+    // restyle makes it the composite; one that does so once the marker is
+    // composed is the last to wait for. Each screen hears a restyle before
+    // the test does (it was bound first) and draws the styled composite as
+    // it is when its pass runs.
+    bool styledCurrent = false;
+    const QMetaObject::Connection link =
+        QObject::connect(document, &KTDocumentInterface::StyledCompositionChanged, [&](QRect) {
+            if (!composed.isEmpty() && composed.last().at(0).toRect().contains(marker)) {
+                const VLImageRGBA32* composite = document->GetLayerImageForRead(0);
+                styledCurrent = composite && document->GetStyledComposition() == *composite;
+            }
+        });
+    const auto unlink = qScopeGuard([&] { QObject::disconnect(link); });
+    document->BlendRect(marker);
+    // Likewise with the composition: once the marker's is seen, every area
+    // composed before it is queued at the screens.
+    for (int seen = 0;;) {
+        bool found = false;
+        for (; seen < composed.size() && !found; ++seen)
+            found = composed.at(seen).at(0).toRect().contains(marker);
+        if (found)
+            break;
+        if (!composed.wait(VLTest::Scaled(30000)))
+            return false;
+    }
+    while (document->IsStyleEnabled() && !styledCurrent)
+        if (!restyled.wait(VLTest::Scaled(30000)))
+            return false;
+    // The screens' passes and the merges run on the pool and are told on
+    // this thread: rounds wait for the pool and deliver what it posted until
+    // the renderer has nothing running, waiting or untold.
+    const KTViewport::KTRenderer* renderer = view->GetViewport()->GetRenderer();
+    for (int rounds = 0; rounds < 1000; ++rounds) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        if (!renderer->IsBusy())
+            return true;
+    }
+    return false;
+}
+
+QString CanvasDifference(KTDocumentInterface* document, VLDocumentView* view)
+{
+    if (!SettleCanvas(document, view))
+        return QStringLiteral("the view never settled");
+    if (view->GetScale() != 1.0)
+        return QStringLiteral("the view is not at 100 %");
+    bool placed = false;
+    const QPoint at = view->GetViewport()->ScreenPosition(&placed);
+    const QImage screen = view->GetViewport()->Screen().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!placed || screen.isNull())
+        return QStringLiteral("no screen of the view's zoom and place");
+    const VLImageRGBA32 flat = document->GetFlattenedImage();
+    const QPoint corner = view->mapFromScene(QPointF(0, 0)) - at;
+    int differing = 0;
+    QRect where;
+    for (int y = 0; y < flat.Height(); ++y)
+        for (int x = 0; x < flat.Width(); ++x) {
+            const QPoint p = corner + QPoint(x, y);
+            if (!screen.rect().contains(p))
+                return QStringLiteral("the canvas is not wholly on a screen of %1 x %2")
+                    .arg(screen.width())
+                    .arg(screen.height());
+            if ((screen.pixel(p) & 0xFFFFFFu) == (flat.GetPixel(x, y).value & 0xFFFFFFu))
+                continue;
+            ++differing;
+            where |= QRect(x, y, 1, 1);
+        }
+    if (differing == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, within %2,%3 %4 x %5")
+        .arg(differing)
+        .arg(where.x())
+        .arg(where.y())
+        .arg(where.width())
+        .arg(where.height());
 }
 
 ToolJournal& Journal()

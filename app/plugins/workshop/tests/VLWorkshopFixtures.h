@@ -38,12 +38,27 @@ inline void PrintTo(const QString& text, std::ostream* os)
 class KTDocumentInterface;
 class KTMainWindow;
 class MainWindow;
+class VLDocumentView;
 class VLDocumentWidget;
 class VLWorkshop;
 
 // The pixel of layer index at the document point at: 0 outside the layer,
 // or for a layer without pixels.
 quint32 LayerPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at);
+
+// What a view shows against what its document holds. SettleCanvas returns
+// once every composition asked of the document so far is done and the
+// view's screen shows the last of them: the blending thread is waited for
+// through a marker area asked for last (its passes run one at a time, in
+// the order asked), the screens' passes and merges through rounds in which
+// the pool's tasks end and what they posted is delivered, until a round
+// leaves the pool idle. False when a wait runs out. CanvasDifference then
+// compares the view's screen, pixel by pixel, with the document composed
+// afresh (its flattened image), for a view at 100 % that shows the whole
+// canvas of opaque layers: empty when they agree, else how many pixels
+// differ and where.
+bool SettleCanvas(KTDocumentInterface* document, VLDocumentView* view);
+QString CanvasDifference(KTDocumentInterface* document, VLDocumentView* view);
 
 // What a fixture tool heard, in order.
 struct ToolHeard

@@ -45,6 +45,10 @@ public:
     KTSelectionScreen* GetSelectionScreen() const { return m_selectionScreen; }
     KTMaskScreen* GetMaskScreen() const { return m_maskScreen; }
     int MergesStarted() const { return m_mergesStarted; }
+    // Whether a merge runs or waits for the one running, or a screen renders
+    // or holds tasks: until all of that is done and told here, the screen
+    // on show may be older than what the screens were asked for.
+    bool IsBusy() const;
 
     // The base with the overlay drawn over it where `covered` says it may
     // hold anything (device pixels; everywhere when not known).

@@ -804,6 +804,17 @@ void VLBrushToolGeneral::OnViewAttached(VLDocumentView* view)
                 d->viewLinks << connect(document, &KTDocumentInterface::LocksChanged, this,
                                         [this](uint, uint) { UpdateCursorAsync(); });
         }
+        // Undo and redo by key (and any other step) may come while a stroke
+        // is still open or finishing. Under its technical layer the step
+        // would change the layer the view does not show, and the stroke would
+        // then record the pixels it showed over the step's, and drop the
+        // step it had undone with its push. The stroke is recorded first, so
+        // the step moves over it.
+        KestUndoStack* history = view->GetHistory();
+        d->viewLinks << connect(history, &KestUndoStack::aboutIndexChanged, this, [this, history]() {
+            if (d->state != Idle && d->history == history)
+                FinishStroke();
+        });
     }
     if (IsActive())
         ActivateBar();
@@ -813,14 +824,8 @@ void VLBrushToolGeneral::OnViewDetached(VLDocumentView* view)
 {
     // A window closed mid-stroke: the stroke ends and is committed while the
     // view and its document still exist.
-    if (d->state != Idle && d->view == view) {
-        d->airbrush->stop();
-        d->stabiliser->stop();
-        if (d->painter && d->painter->GetState() == VLBrushPainter::Painting)
-            d->painter->End();
-        if (d->painter)
-            d->painter->WaitForFinished();
-    }
+    if (d->state != Idle && d->view == view)
+        FinishStroke();
     for (const QMetaObject::Connection& link : d->viewLinks)
         disconnect(link);
     d->viewLinks.clear();
@@ -1156,6 +1161,20 @@ void VLBrushToolGeneral::EndStroke(const QPointF& pos)
     d->painter->End();
     if (VLDocumentView* view = d->view)
         view->SetOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void VLBrushToolGeneral::FinishStroke()
+{
+    // The painter's completion, taken here, commits the stroke before this
+    // returns (a step of the history that asked for it comes back here
+    // through the commit's own push and finds the painter idle).
+    d->airbrush->stop();
+    d->stabiliser->stop();
+    if (!d->painter)
+        return;
+    if (d->painter->GetState() == VLBrushPainter::Painting)
+        d->painter->End();
+    d->painter->WaitForFinished();
 }
 
 void VLBrushToolGeneral::AirbrushTick()

@@ -29,8 +29,10 @@
 #include <QLineF>
 #include <QMainWindow>
 #include <QPolygonF>
+#include <QScopeGuard>
 
 #include <cmath>
+#include <utility>
 
 // ---- the life of a transformation -----------------------------------------------------
 
@@ -179,6 +181,9 @@ bool TransformationToolPrivate::LockDocument()
         return false;
     m_lockedDocument = document;
     connect(document, &KTDocumentInterface::WantToClose, this, &TransformationToolPrivate::OnWantToClose);
+    if (KestUndoStack* history = m_view->GetHistory())
+        m_historyLink =
+            connect(history, &KestUndoStack::aboutIndexChanged, this, &TransformationToolPrivate::OnAboutHistoryStep);
     document->BeginInteractiveEdit();
     return true;
 }
@@ -190,6 +195,7 @@ void TransformationToolPrivate::UnlockDocument()
         return;
     document->EndInteractiveEdit();
     document->StyleAttachmentChanged(QRect(QPoint(0, 0), document->GetDocumentSize()));
+    disconnect(m_historyLink);
     disconnect(document, &KTDocumentInterface::WantToClose, this, &TransformationToolPrivate::OnWantToClose);
     disconnect(document, &KTDocumentInterface::Unlocked, this, &TransformationToolPrivate::DocumentUnlocked);
     document->Unlock();
@@ -436,10 +442,25 @@ void TransformationToolPrivate::AfterEnd()
     EnableSelectionEntries(SelectionEntriesAllowed());
 }
 
+void TransformationToolPrivate::OnAboutHistoryStep()
+{
+    // The document shows the transformation, drawn from the content saved
+    // at its start. A step under it would change that content behind the
+    // transformation's back: the next render would bring back what the
+    // step took away, and the apply would record the step's pixels as its
+    // own and drop the step's row with its push. An embedded placing keeps
+    // its macro open, which takes no step: it stays as it is.
+    if (!m_active || m_finished || m_committing || m_embedded)
+        return;
+    ApplyClicked();
+}
+
 void TransformationToolPrivate::ApplyClicked()
 {
     if (!m_active)
         return;
+    const bool wasCommitting = std::exchange(m_committing, true);
+    const auto committed = qScopeGuard([this, wasCommitting] { m_committing = wasCommitting; });
     SendTransformStatistics(1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     KestUndoStack* stack = m_view ? m_view->GetHistory() : nullptr;
@@ -512,6 +533,8 @@ void TransformationToolPrivate::ResetClicked()
 {
     if (!m_active)
         return;
+    const bool wasCommitting = std::exchange(m_committing, true);
+    const auto committed = qScopeGuard([this, wasCommitting] { m_committing = wasCommitting; });
     SendTransformStatistics(2);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool cancelled = false;

@@ -217,6 +217,10 @@ public slots:
     void DistortActivated();
     void ApplyClicked();
     void ResetClicked();
+    // A step of the locked document's history (an undo or redo by key,
+    // another command pushed) while a transformation runs: the
+    // transformation is applied first, so the step moves over it.
+    void OnAboutHistoryStep();
     void OnTransformationError(int code);
     void OnWantToClose(KTDocumentInterface* document);
     void LayerSelectionChanged();
@@ -366,6 +370,10 @@ private:
     QPointer<KTDocumentModel> m_connectedModel;
     QPointer<KTPathSelectionModel> m_connectedPaths;
     QPointer<KTDocumentInterface> m_lockedDocument;
+    // The locked document's view's history, heard while it is locked.
+    QMetaObject::Connection m_historyLink;
+    // Applying or resetting: the steps their own commands make are theirs.
+    bool m_committing = false;
     QVector<ControlPoint*> m_controlPoints;
     QGraphicsPathItem* m_frameItem = nullptr;
     CenterTransformItem* m_centerItem = nullptr;

@@ -272,6 +272,10 @@ void VLLiquifyTool::OnViewAttached(VLDocumentView* view)
         if (KestUndoStack* history = view->GetHistory()) {
             m_links << connect(history, &KestUndoStack::indexActivated, this, [this](int) { m_historyChanged = true; });
             m_links << connect(history, &KestUndoStack::aboutIndexChanged, this, [this] { m_historyChanged = true; });
+            // Also once the step is made: a stroke the step finished first
+            // rebuilds the data from its own commit, before the step moves
+            // the pixels again.
+            m_links << connect(history, &KestUndoStack::indexChanged, this, [this](int) { m_historyChanged = true; });
         }
         if (KTDocumentModel* model = view->GetModel()) {
             m_links << connect(model, &KTDocumentModel::MaskSelectedChanged, this, [this](bool selected) {
