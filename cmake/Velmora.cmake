@@ -284,9 +284,10 @@ endfunction()
 
 # vl_add_test_order(name PROGRAM program SEED seed TESTS test...)
 # A ctest entry that runs the tests named, in that order, in one process of
-# the test program (a shuffle of exactly those tests with the seed, the
-# order checked): an order of tests that once failed stays a case of its
-# own. The program's environment, and a temporary folder of the entry's own.
+# the test program (a shuffle of exactly those tests, the seed named tried
+# first and others after it until one gives that order): an order of tests
+# that once failed stays a case of its own. The program's environment, and a
+# temporary folder of the entry's own.
 function(vl_add_test_order name)
   cmake_parse_arguments(ARG "" "PROGRAM;SEED" "TESTS" ${ARGN})
   if(NOT TARGET ${ARG_PROGRAM})
