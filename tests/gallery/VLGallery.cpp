@@ -36,6 +36,12 @@ LookHook& LookHookSlot()
 
 } // namespace
 
+Folders::Folders()
+{
+    if (m_root.IsValid())
+        m_root.UseHome();
+}
+
 const QList<Look>& Looks()
 {
     // The palette follows each theme's sheet, for what a sheet does not

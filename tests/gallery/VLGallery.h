@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "VLTestFolders.h"
+
 class QToolButton;
 
 #include <functional>
@@ -20,6 +22,22 @@ class QApplication;
 class QWidget;
 
 namespace VLGallery {
+
+// The folders a gallery works in, made in main() before the application
+// object, as the test programs do (VLTest::TemporaryRoot): a temporary
+// folder of the program's own, which takes every temporary file and folder
+// of the entries (presets, patterns, batch folders, page files) and goes
+// with everything in it when the program ends, and a private home in it, so
+// no entry reads the user's own settings or writes into them.
+class Folders
+{
+public:
+    Folders();
+    bool IsValid() const { return m_root.IsValid(); }
+
+private:
+    VLTest::TemporaryRoot m_root;
+};
 
 // One of the built-in looks: the theme folder of the resource tree and the
 // palette that follows the theme's sheet where the sheet does not reach.

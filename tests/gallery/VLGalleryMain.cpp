@@ -12,6 +12,9 @@
 
 int main(int argc, char** argv)
 {
+    VLGallery::Folders folders;
+    if (!folders.IsValid())
+        return 2;
     QApplication app(argc, argv);
     QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     name.remove(QStringLiteral("_gallery"));

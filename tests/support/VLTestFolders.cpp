@@ -163,6 +163,13 @@ TemporaryRoot::TemporaryRoot()
     qputenv(kTemporaryRootVariable, QFile::encodeName(m_path));
 }
 
+void TemporaryRoot::UseHome() const
+{
+    qputenv("HOME", QFile::encodeName(m_home));
+    for (const char* elsewhere : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "APPDATA"})
+        qunsetenv(elsewhere);
+}
+
 TemporaryRoot::~TemporaryRoot()
 {
     Remove();
@@ -303,25 +310,6 @@ void FolderSnapshot::PutBack() const
     struct stat info;
     if (LinkStatus(m_folder, &info) && (info.st_mode & 07777) != m_mode)
         ::chmod(m_folder.constData(), m_mode);
-}
-
-SettingsPutBack::SettingsPutBack(const QString& home)
-    : m_folders{home + QStringLiteral("/.local/share"), home + QStringLiteral("/.config")}
-{
-}
-
-void SettingsPutBack::OnTestStart(const ::testing::TestInfo&)
-{
-    m_snapshots.clear();
-    for (const QString& folder : qAsConst(m_folders))
-        m_snapshots.append(FolderSnapshot(folder));
-}
-
-void SettingsPutBack::OnTestEnd(const ::testing::TestInfo&)
-{
-    for (const FolderSnapshot& snapshot : qAsConst(m_snapshots))
-        snapshot.PutBack();
-    m_snapshots.clear();
 }
 
 } // namespace VLTest

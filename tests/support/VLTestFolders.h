@@ -1,17 +1,14 @@
 #pragma once
 
-// The folders a test program works in. Everything its tests put into the
-// temporary folder (and the private home of the run) lives in one folder of
-// the program's own there, which goes when the program ends, failed tests
-// or not; and the settings folders of that home are put back after every
-// test, so each test starts from the settings the one before it found.
+// The folders a test program (or a gallery) works in. Everything it puts
+// into the temporary folder (and the private home of the run) lives in one
+// folder of the program's own there, which goes when the program ends,
+// failed tests or not. No test framework here: the galleries use it too.
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-#include <gtest/gtest.h>
 
 #include <ctime>
 
@@ -36,6 +33,10 @@ public:
     bool IsValid() const { return !m_home.isEmpty(); }
     QString Path() const { return m_path; }
     QString Home() const { return m_home; }
+    // Makes the private home the process's home: HOME names it, and the
+    // variables that would put the user's data, settings or caches
+    // elsewhere go, so nothing kept per user reaches the user's own.
+    void UseHome() const;
     // The page files still in the folder (in any page folder, the one in
     // the home's cache folder too), when it is the program's own: documents
     // give theirs back as they go, so none outlives the tests.
@@ -81,22 +82,6 @@ private:
     bool m_existed = false;
     unsigned m_mode = 0;
     QMap<QByteArray, Entry> m_entries;
-};
-
-// Puts the settings folders of the home (the user data and configuration
-// folders, where the program and Qt keep the user's settings, presets and
-// lists) back after every test as the test found them: no test hands its
-// settings to the next, whatever order they run in.
-class SettingsPutBack : public ::testing::EmptyTestEventListener
-{
-public:
-    explicit SettingsPutBack(const QString& home);
-    void OnTestStart(const ::testing::TestInfo&) override;
-    void OnTestEnd(const ::testing::TestInfo&) override;
-
-private:
-    QStringList m_folders;
-    QList<FolderSnapshot> m_snapshots;
 };
 
 } // namespace VLTest

@@ -25,6 +25,7 @@
 
 #include "VLLogCapture.h"
 #include "VLTestFolders.h"
+#include "VLTestPutBack.h"
 
 namespace VLTest {
 
@@ -170,8 +171,9 @@ private:
 // sizes it (one thread on a machine of one processor). The home and every
 // temporary file and folder of the tests live in the program's own
 // temporary folder, which goes when the tests end (TemporaryRoot); the
-// settings folders of the home are put back after every test. A page file
-// left behind fails the run. Test executables whose code needs a particular
+// settings folders of the home, the temporary folder and the file I/O
+// manager's temporary path are put back after every test. A page file left
+// behind fails the run. Test executables whose code needs a particular
 // application object (the core's) call it from a main() of their own.
 template <class App>
 int RunAllTests(int argc, char** argv)
@@ -179,11 +181,7 @@ int RunAllTests(int argc, char** argv)
     TemporaryRoot root;
     if (!root.IsValid())
         return 2;
-    qputenv("HOME", QFile::encodeName(root.Home()));
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_CACHE_HOME");
-    qunsetenv("APPDATA");
+    root.UseHome();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -198,6 +196,7 @@ int RunAllTests(int argc, char** argv)
         // settings are put back after every other listener's end (objects
         // whose deletion was deferred may still write theirs).
         ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsPutBack(root.Home()));
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TemporaryPathPutBack);
         ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
         ::testing::UnitTest::GetInstance()->listeners().Append(new FreshInputState);
         ::testing::UnitTest::GetInstance()->listeners().Append(new PoolSizeKept);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
 #include <QStorageInfo>
@@ -234,4 +235,20 @@ TEST_F(TemporaryFolder, StaleFilesGoFromTheChosenFolderAndTheSystems)
     EXPECT_EQ(live.GetView()[4095], 7);
     ::close(lock);
     EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), QDir::tempPath()) << "the check sets the folder";
+}
+
+// Every test starts with the temporary path the program starts with: none
+// chosen, so it is the temporary folder as it is when asked. A test that
+// chose one (as the main window's tests do, and the start's check) hands it
+// to no test after it, where it would name a folder gone with that test.
+TEST(TemporaryPathAtStart, IsNoneChosenAndFollowsTheTemporaryFolder)
+{
+    EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), QDir::tempPath());
+    EXPECT_TRUE(QFileInfo(KTFileIOManager::GetTemporaryPath()).isDir());
+    QTemporaryDir moved;
+    ASSERT_TRUE(moved.isValid());
+    const QByteArray given = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(moved.path()));
+    EXPECT_EQ(QFileInfo(KTFileIOManager::GetTemporaryPath()), QFileInfo(moved.path()));
+    qputenv("TMPDIR", given);
 }

@@ -1,8 +1,12 @@
 // The folders of the test programs: the program's own temporary folder,
 // which takes every temporary file of its tests and goes at the end, and
-// the settings folders put back after every test.
+// the settings folders, temporary folder and temporary path put back after
+// every test.
 #include "VLTestFolders.h"
+#include "VLTestPutBack.h"
 #include "VLTestSupport.h"
+
+#include <KTFileIOManager.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -214,6 +218,42 @@ TEST(TestSettingsPutBack, WhatATestChangesInTheSettingsFoldersIsPutBack)
     putBack.OnTestEnd(*info);
     EXPECT_EQ(Entries(home.path() + "/.config"), QStringList());
     EXPECT_FALSE(QSettings(home.path() + "/.config/made.ini", QSettings::IniFormat).contains("Key"));
+}
+
+// Every test starts with the temporary folder and path the program
+// started with: a path a test chose (its own folder, gone with it) goes back
+// to none chosen, which follows the temporary folder as it is when asked,
+// and a path chosen before the tests stays chosen.
+TEST(TestTemporaryPathPutBack, ATestsTemporaryFolderAndPathAreNotHandedOn)
+{
+    ScopedTemporaryVariables variables;
+    const QByteArray atStart = qgetenv("TMPDIR");
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_EQ(KTFileIOManager::GetTemporaryPath(), QDir::tempPath()) << "none is chosen at the start";
+    {
+        VLTest::TemporaryPathPutBack putBack;
+        putBack.OnTestStart(*info);
+        KTFileIOManager::SetTemporaryPath(elsewhere.path() + "/gone");
+        qputenv("TMPDIR", QFile::encodeName(elsewhere.path()));
+        putBack.OnTestEnd(*info);
+        EXPECT_EQ(qgetenv("TMPDIR"), atStart);
+        EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), QDir::tempPath());
+        qputenv("TMPDIR", QFile::encodeName(elsewhere.path()));
+        EXPECT_EQ(QFileInfo(KTFileIOManager::GetTemporaryPath()), QFileInfo(elsewhere.path())) << "none is chosen";
+        qputenv("TMPDIR", atStart);
+    }
+    const QString chosen = elsewhere.path() + "/chosen";
+    KTFileIOManager::SetTemporaryPath(chosen);
+    {
+        VLTest::TemporaryPathPutBack putBack;
+        putBack.OnTestStart(*info);
+        KTFileIOManager::SetTemporaryPath(QString());
+        putBack.OnTestEnd(*info);
+        EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), chosen);
+    }
+    KTFileIOManager::SetTemporaryPath(QString());
 }
 
 // Run only by the check of what test programs leave (tests/scripts): a

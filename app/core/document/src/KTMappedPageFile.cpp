@@ -9,15 +9,26 @@
 
 QString KTMappedPageFile::Folder()
 {
-    static std::once_flag once;
+    // The program chooses its temporary path at its start, before any
+    // document; a folder taken once for the process would outlive a path
+    // chosen later (a test's own folder, gone with it) and no buffer could
+    // be made there again. Checked (and made) once per path.
+    static std::mutex lock;
+    static bool taken = false;
+    static QString temporary;
     static QString folder;
-    std::call_once(once, []() {
+    const QString now = KTFileIOManager::GetTemporaryPath();
+    std::lock_guard<std::mutex> guard(lock);
+    if (!taken || now != temporary) {
+        taken = true;
+        temporary = now;
+        folder.clear();
         try {
-            folder = VLPageFile::PageFolder(KTFileIOManager::GetTemporaryPath());
+            folder = VLPageFile::PageFolder(now);
         } catch (const KTTMSwapError& error) {
             VL_LOG(QString::fromStdString(error.what()));
         }
-    });
+    }
     return folder;
 }
 

@@ -5,9 +5,11 @@
 #include "KTMappedPageFile.h"
 #include "KTCompositionPass.h"
 
+#include <KTFileIOManager.h>
 #include <VLCompose.h>
 #include <VLFileSizeLimit.h>
 #include <VLHeldFiles.h>
+#include <VLPageFile.h>
 #include <VLTileManager64.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QReadLocker>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QWriteLocker>
 
 #include <csignal>
@@ -91,6 +94,33 @@ TEST(KTScaledCacheBuffer, SeparateFilesInAPrivateFolder)
     a.reset();
     EXPECT_TRUE(VLTest::HeldFileDescriptor(name).isEmpty());
     EXPECT_EQ(KTMappedPageFile::Create(0, 10), nullptr);
+}
+
+// The buffers live in the page folder of the temporary path in force, not of
+// the one the first buffer of the process met: a test that chose a folder
+// of its own, gone at its end, took every later buffer with it (none could
+// be made, and the layers went without their reduced copies).
+TEST(KTScaledCacheBuffer, ThePageFolderFollowsTheTemporaryPath)
+{
+    const auto folderOf = [](const QString& file) { return QFileInfo(file).absolutePath().toStdString(); };
+    const auto pageFolderOf = [](const QString& temporary) {
+        return QFileInfo(VLPageFile::PageFolder(temporary)).absoluteFilePath().toStdString();
+    };
+    const QString atStart = KTFileIOManager::GetTemporaryPath();
+    auto chosen = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(chosen->isValid());
+    KTFileIOManager::SetTemporaryPath(chosen->path());
+    std::shared_ptr<KTPageFileBuffer> inChosen = KTMappedPageFile::Create(10, 10);
+    ASSERT_TRUE(inChosen);
+    EXPECT_EQ(folderOf(inChosen->fileName), pageFolderOf(chosen->path()));
+    inChosen.reset();
+    chosen.reset();
+
+    KTFileIOManager::SetTemporaryPath(QString());
+    std::shared_ptr<KTPageFileBuffer> after = KTMappedPageFile::Create(10, 10);
+    ASSERT_TRUE(after) << "the chosen folder is gone";
+    EXPECT_EQ(folderOf(after->fileName), pageFolderOf(atStart));
+    EXPECT_EQ(QFileInfo(KTMappedPageFile::Folder()).absoluteFilePath().toStdString(), pageFolderOf(atStart));
 }
 
 // The buffers are the tile store's page files: the store's clean-up of

@@ -186,6 +186,9 @@ QWidget* BuildSheet()
 
 int main(int argc, char** argv)
 {
+    VLGallery::Folders folders;
+    if (!folders.IsValid())
+        return 2;
     QApplication app(argc, argv);
     const QList<VLGallery::Entry> entries = {
         {QStringLiteral("dab-sheet"), BuildSheet, nullptr, kSheetHeight},

@@ -274,6 +274,9 @@ QWidget* BuildStrokes()
 
 int main(int argc, char** argv)
 {
+    VLGallery::Folders folders;
+    if (!folders.IsValid())
+        return 2;
     QApplication app(argc, argv);
     const QList<VLGallery::Entry> entries = {
         {QStringLiteral("control-nodes"), BuildNodes, nullptr, kHeight},

@@ -418,6 +418,9 @@ QWidget* BuildPopupInfo()
 
 int main(int argc, char** argv)
 {
+    VLGallery::Folders folders;
+    if (!folders.IsValid())
+        return 2;
     QApplication app(argc, argv);
     const QList<QPair<QString, Builder>> windows = {
         {"main-window", BuildMainWindow},

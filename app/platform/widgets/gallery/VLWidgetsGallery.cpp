@@ -288,6 +288,9 @@ QWidget* BuildSplitter()
 
 int main(int argc, char** argv)
 {
+    VLGallery::Folders folders;
+    if (!folders.IsValid())
+        return 2;
     QApplication app(argc, argv);
     const QList<VLGallery::Entry> entries = {
         {QStringLiteral("sliders"), BuildSliders, nullptr, 100},

@@ -1,5 +1,8 @@
 // Entry point of the workshop tests: they run under the program's own
-// application object, with a private runtime folder and user data folder of their own.
+// application object, with a private runtime folder of their own. The
+// tools' presets go into the user data folder of the private home the
+// shared entry point gives, whose settings folders it puts back after
+// every test.
 #include "KTApplication.h"
 #include "VLTestSupport.h"
 
@@ -24,7 +27,5 @@ int main(int argc, char** argv)
         !QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return 2;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    // The tools write their presets into the user data folder: a private one.
-    qputenv("XDG_DATA_HOME", (runtime.path() + "/data").toLocal8Bit());
     return VLTest::RunAllTests<WorkshopTestApplication>(argc, argv);
 }

@@ -23,8 +23,9 @@ public:
     // reason is logged; nothing of a partly made file stays).
     static std::shared_ptr<KTPageFileBuffer> Create(int width, int height);
 
-    // The folder the buffers live in (taken from the temporary folder on the
-    // first use in the process); empty when it cannot be used.
+    // The folder the buffers live in: the page folder of the temporary path
+    // in force (taken on the first use under that path); empty when it
+    // cannot be used.
     static QString Folder();
 
 private:
