@@ -327,15 +327,19 @@ QRect KTLayerDelegate::LockRect(const QRect& r) const
 
 QRect KTLayerDelegate::GroupArrowRect(const QRect& r, const QModelIndex& index) const
 {
+    // The closed arrow is drawn above the anchor and the open one hangs
+    // below it (DrawGroup): the area covers both, so a click on the arrow
+    // as it is shown collapses or expands the group.
     const QRect anchor = GroupRect(r, index);
-    return QRect(anchor.left(), anchor.top() - m_arrowSize.height(), m_arrowSize.width(), m_arrowSize.width());
+    return QRect(anchor.left(), anchor.top() - m_arrowSize.height(), m_arrowSize.width(),
+                 2 * m_arrowSize.height());
 }
 
 QRect KTLayerDelegate::GroupIconRect(const QRect& r, const QModelIndex& index) const
 {
-    const QRect arrow = GroupArrowRect(r, index);
-    return QRect(arrow.left() + m_arrowSize.width(), arrow.top(), m_arrowSize.width() + m_iconSize.width(),
-                 m_iconSize.height());
+    const QRect anchor = GroupRect(r, index);
+    return QRect(anchor.left() + m_arrowSize.width(), anchor.top() - m_arrowSize.height(),
+                 m_arrowSize.width() + m_iconSize.width(), m_iconSize.height());
 }
 
 // ---------------------------------------------------------------------------

@@ -208,6 +208,33 @@ TEST_F(LayerRowFixture, ArrowHoverAnswersOncePerChange)
     EXPECT_EQ(delegate.HoveredGroupRow(), group.row());
 }
 
+// The group's arrow answers a click where it is drawn, open or closed: the
+// middle of its painted pixels (those in its column that differ from the
+// row's ground) is in the arrow's area.
+TEST_F(LayerRowFixture, TheGroupArrowAnswersWhereItIsDrawnOpenOrClosed)
+{
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed ? "closed" : "open");
+        KTLayerDelegate delegate(1.0, KTLayerDelegate::MediumThumbnails, nullptr);
+        const QModelIndex group = Row({{KTDocumentModel::GroupRole, true},
+                                       {KTDocumentModel::GroupCollapsedRole, collapsed}});
+        const QImage image = Paint(delegate, group);
+        const QRect r = Inner(delegate, group);
+        const QRect arrow = delegate.GroupArrowRect(r, group);
+        const QRgb ground = image.pixel(arrow.left(), r.top() + 1);
+        QRect drawn;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = arrow.left(); x <= arrow.right(); ++x)
+                if (image.pixel(x, y) != ground)
+                    drawn |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(drawn.isEmpty());
+        const QRect row(0, 0, 300, image.height());
+        EXPECT_EQ(delegate.MouseClick(group, drawn.center(), row), KTLayerDelegate::GroupArrowArea)
+            << "drawn at " << drawn.top() << " to " << drawn.bottom() << ", answers at " << arrow.top() << " to "
+            << arrow.bottom();
+    }
+}
+
 TEST_F(LayerRowFixture, LockIconsFollowTheLockBits)
 {
     KTLayerDelegate delegate(1.0, KTLayerDelegate::MediumThumbnails, nullptr);
