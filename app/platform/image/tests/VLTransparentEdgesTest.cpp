@@ -15,6 +15,7 @@
 #include "VLCompose.h"
 #include "VLConvolution.h"
 #include "VLCompositionMode.h"
+#include "VLGeometryTestSupport.h"
 #include "VLHealingSolver.h"
 #include "VLLiquifyRow.h"
 #include "VLResizeImage.h"
@@ -75,14 +76,6 @@ VLImageRGBA32 FromFlat(const std::vector<quint32>& pixels, int width, int height
     for (int y = 0; y < height; ++y)
         image.WriteLine(y, 0, reinterpret_cast<const KTRGBA32i*>(pixels.data() + std::size_t(y) * width), width * 4);
     return image;
-}
-
-QImage ToQImage(const VLImageRGBA32& image)
-{
-    QImage out(image.Width(), image.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < image.Height(); ++y)
-        image.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(out.scanLine(y)), image.Width() * 4);
-    return out;
 }
 
 VLImageRGBA32 FromQImage(const QImage& image)
@@ -196,7 +189,7 @@ const std::vector<EdgeCase>& EdgeCases()
          }},
         {"Gaussian blur of a QImage",
          [](const VLImageRGBA32& disc, int) {
-             QImage image = ToQImage(disc);
+             QImage image = VLGeometryTest::AsQImage(disc);
              KTGaussianBlurProcessing::Apply(image, image.rect(), 2.5);
              return FromQImage(image);
          }},
@@ -220,7 +213,7 @@ const std::vector<EdgeCase>& EdgeCases()
          }},
         {"Sharpen at full strength",
          [](const VLImageRGBA32& disc, int) {
-             QImage image = ToQImage(disc);
+             QImage image = VLGeometryTest::AsQImage(disc);
              KTSharpenProcessing::Apply(image, image.rect(), KTSharpenProcessing::MaxStrength);
              return FromQImage(image);
          }},
@@ -283,7 +276,7 @@ const std::vector<EdgeCase>& EdgeCases()
          }},
         {"Qt's smooth scaling (batch output, previews)",
          [](const VLImageRGBA32& disc, int) {
-             return FromQImage(ToQImage(disc)
+             return FromQImage(VLGeometryTest::AsQImage(disc)
                                    .scaled(41, 41, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                    .convertToFormat(QImage::Format_ARGB32));
          }},
