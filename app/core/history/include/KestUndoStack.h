@@ -25,12 +25,23 @@
 //   and leaves the index alone, and setIndex() stops at such a step;
 //   abortMacro() takes back a macro half pushed.
 // - The usage events "edit_undo" and "edit_redo".
+// - Holds (Hold, Release, KestHistoryHold): long work that ends in a push
+//   of its own (a filter applied behind its progress, a stroke still being
+//   committed, an operation run on the pool) holds the history from its
+//   start until its step is pushed or the work is given up. An undo, redo
+//   or setIndex that comes meanwhile waits, with the busy cursor shown, and
+//   is carried out in the order it came once the last hold has gone (on the
+//   next turn of the event loop, never inside the holder's own code). A step
+//   moved under running work would be recorded over by that work's push,
+//   which drops the undone step from the history. Pushes, commits and
+//   macros never wait: they are what the holder does.
 //
 // The stack lives on the GUI thread and has no lock; listeners of its
 // signals run inside its operations. The history has no length limit unless
 // setUndoLimit sets one; the oldest steps then leave with their rows.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -101,6 +112,14 @@ public:
     // where no run of steps brings it back to 0. clear() likewise.
     void SetDocument(KTDocumentInterface* document);
 
+    // Counted: each Hold is matched by one Release. A Release without a
+    // Hold does nothing.
+    void Hold();
+    void Release();
+    bool IsHeld() const;
+    // Held, or undo, redo or setIndex calls still waiting to be carried out.
+    bool IsBusy() const;
+
     // The folder of the temporary files; taken only while no command holds
     // data in the history.
     void setTemporaryFolder(const QDir& folder);
@@ -124,6 +143,8 @@ signals:
     void indexActivated(int idx);
     void aboutCommit();
     void undoHistoryStack();
+    // IsBusy() changed.
+    void busyChanged(bool busy);
 
 public slots:
     void redo();
@@ -134,4 +155,26 @@ public slots:
 
 private:
     std::unique_ptr<KestUndoStackPrivate> d;
+};
+
+// One hold of a stack for a scope or the life of a piece of work: let go by
+// Reset() or the destructor, whichever comes first; a stack gone before it
+// is let go quietly.
+class KestHistoryHold
+{
+public:
+    KestHistoryHold() = default;
+    explicit KestHistoryHold(KestUndoStack* stack);
+    ~KestHistoryHold();
+    KestHistoryHold(KestHistoryHold&& other) noexcept;
+    KestHistoryHold& operator=(KestHistoryHold&& other) noexcept;
+    KestHistoryHold(const KestHistoryHold&) = delete;
+    KestHistoryHold& operator=(const KestHistoryHold&) = delete;
+
+    // Holds this stack instead (null: none), letting go of the one held.
+    void Reset(KestUndoStack* stack = nullptr);
+    bool IsHolding() const;
+
+private:
+    QPointer<KestUndoStack> m_stack;
 };

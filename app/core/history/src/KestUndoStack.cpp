@@ -10,7 +10,9 @@
 #include <KTDocumentInterface.h>
 #include <VLApplication.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScopeGuard>
 #include <QUndoStack>
@@ -253,6 +255,8 @@ KestUndoStack::KestUndoStack(QObject* parent)
 
 KestUndoStack::~KestUndoStack()
 {
+    d->waiting.clear();
+    d->ShowBusyCursor(false);
     delete d->TakeDelayed();
     // The commands go first: each removes its entry from the serializer.
     delete d->inner;
@@ -389,6 +393,11 @@ void KestUndoStack::endMacroWithoutSaving()
 
 void KestUndoStack::clear()
 {
+    // Steps that wait were asked of the history that goes now.
+    d->waiting.clear();
+    d->ShowBusyCursor(false);
+    if (d->holds == 0)
+        d->SetBusy(false);
     delete d->TakeDelayed();
     emit aboutIndexChanged();
     d->DropUndoneSteps();
@@ -539,14 +548,9 @@ QAction* KestUndoStack::createRedoAction(QObject* parent, const QString& prefix)
 
 void KestUndoStack::redo()
 {
-    // A pending command is the newest step: the undone steps behind it are
-    // as good as dropped (canRedo says so), and redoing one would run it
-    // under the pending command's row.
-    if (d->delayed)
+    if (d->Wait(KestUndoStackPrivate::WaitingStep::Redo))
         return;
-    emit aboutIndexChanged();
-    d->Step(true);
-    VLApplication::SendStatisticsEvent(QStringLiteral("edit_redo"), kRedoEventNumber);
+    d->DoRedo();
 }
 
 void KestUndoStack::setActive(bool active)
@@ -561,26 +565,194 @@ void KestUndoStack::setClean()
 
 void KestUndoStack::setIndex(int idx)
 {
-    if (KestCommand* pending = d->TakeDelayed())
-        d->PushOwned(pending, d->pendingState);
-    emit aboutIndexChanged();
-    emit indexActivated(idx);
-    if (idx > d->inner->count())
+    if (d->Wait(KestUndoStackPrivate::WaitingStep::Index, idx))
         return;
-    // Step by step: a step that fails stops the walk at the row whose
-    // document is the one shown.
-    while (d->inner->index() < idx && d->Step(true)) {
-    }
-    while (d->inner->index() > idx && d->Step(false)) {
-    }
+    d->DoSetIndex(idx);
 }
 
 void KestUndoStack::undo()
 {
-    if (KestCommand* pending = d->TakeDelayed())
-        d->PushOwned(pending, d->pendingState);
-    emit aboutIndexChanged();
-    emit undoHistoryStack();
-    d->Step(false);
+    if (d->Wait(KestUndoStackPrivate::WaitingStep::Undo))
+        return;
+    d->DoUndo();
+}
+
+void KestUndoStack::Hold()
+{
+    ++d->holds;
+    d->SetBusy(true);
+}
+
+void KestUndoStack::Release()
+{
+    if (d->holds == 0)
+        return;
+    if (--d->holds > 0)
+        return;
+    if (d->waiting.isEmpty())
+        d->SetBusy(false);
+    else
+        d->ScheduleWaitingSteps();
+}
+
+bool KestUndoStack::IsHeld() const
+{
+    return d->holds > 0;
+}
+
+bool KestUndoStack::IsBusy() const
+{
+    return d->holds > 0 || !d->waiting.isEmpty();
+}
+
+// ---- steps that wait for the holds ------------------------------------------
+
+bool KestUndoStackPrivate::Wait(WaitingStep::Kind kind, int index)
+{
+    if (holds == 0 && waiting.isEmpty())
+        return false;
+    waiting.append(WaitingStep{kind, index});
+    ShowBusyCursor(true);
+    SetBusy(true);
+    if (holds == 0)
+        ScheduleWaitingSteps();
+    return true;
+}
+
+void KestUndoStackPrivate::ScheduleWaitingSteps()
+{
+    if (runScheduled)
+        return;
+    runScheduled = true;
+    QMetaObject::invokeMethod(q, [this] { RunWaitingSteps(); }, Qt::QueuedConnection);
+}
+
+void KestUndoStackPrivate::RunWaitingSteps()
+{
+    runScheduled = false;
+    // A step that fails on the way still leaves the later ones waiting and
+    // the cursor and the busy state as they are then.
+    const auto settle = qScopeGuard([this] {
+        if (!waiting.isEmpty() && holds == 0)
+            ScheduleWaitingSteps();
+        if (waiting.isEmpty()) {
+            ShowBusyCursor(false);
+            if (holds == 0)
+                SetBusy(false);
+        }
+    });
+    // A step may itself start held work (a stroke's commit, a
+    // transformation applied first): the rest waits for that too.
+    while (holds == 0 && !waiting.isEmpty()) {
+        const WaitingStep step = waiting.takeFirst();
+        switch (step.kind) {
+        case WaitingStep::Undo:
+            DoUndo();
+            break;
+        case WaitingStep::Redo:
+            DoRedo();
+            break;
+        case WaitingStep::Index:
+            DoSetIndex(step.index);
+            break;
+        }
+    }
+}
+
+void KestUndoStackPrivate::ShowBusyCursor(bool show)
+{
+    if (show == cursorShown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    cursorShown = show;
+    if (show)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void KestUndoStackPrivate::SetBusy(bool value)
+{
+    if (busy == value)
+        return;
+    busy = value;
+    emit q->busyChanged(value);
+}
+
+void KestUndoStackPrivate::DoRedo()
+{
+    // A pending command is the newest step: the undone steps behind it are
+    // as good as dropped (canRedo says so), and redoing one would run it
+    // under the pending command's row.
+    if (delayed)
+        return;
+    emit q->aboutIndexChanged();
+    Step(true);
+    VLApplication::SendStatisticsEvent(QStringLiteral("edit_redo"), kRedoEventNumber);
+}
+
+void KestUndoStackPrivate::DoSetIndex(int idx)
+{
+    if (KestCommand* pending = TakeDelayed())
+        PushOwned(pending, pendingState);
+    emit q->aboutIndexChanged();
+    emit q->indexActivated(idx);
+    if (idx > inner->count())
+        return;
+    // Step by step: a step that fails stops the walk at the row whose
+    // document is the one shown.
+    while (inner->index() < idx && Step(true)) {
+    }
+    while (inner->index() > idx && Step(false)) {
+    }
+}
+
+void KestUndoStackPrivate::DoUndo()
+{
+    if (KestCommand* pending = TakeDelayed())
+        PushOwned(pending, pendingState);
+    emit q->aboutIndexChanged();
+    emit q->undoHistoryStack();
+    Step(false);
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_undo"), kUndoEventNumber);
+}
+
+// ---- holds ------------------------------------------------------------------
+
+KestHistoryHold::KestHistoryHold(KestUndoStack* stack)
+{
+    Reset(stack);
+}
+
+KestHistoryHold::~KestHistoryHold()
+{
+    Reset();
+}
+
+KestHistoryHold::KestHistoryHold(KestHistoryHold&& other) noexcept : m_stack(other.m_stack)
+{
+    other.m_stack.clear();
+}
+
+KestHistoryHold& KestHistoryHold::operator=(KestHistoryHold&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        m_stack = other.m_stack;
+        other.m_stack.clear();
+    }
+    return *this;
+}
+
+void KestHistoryHold::Reset(KestUndoStack* stack)
+{
+    if (stack)
+        stack->Hold();
+    if (KestUndoStack* held = m_stack.data())
+        held->Release();
+    m_stack = stack;
+}
+
+bool KestHistoryHold::IsHolding() const
+{
+    return !m_stack.isNull();
 }

@@ -2,8 +2,13 @@
 // them, and what happens when a command throws.
 #include "HistoryTestSupport.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
+
+#include <memory>
 
 namespace {
 
@@ -425,4 +430,107 @@ TEST_F(UndoStackTest, WithALimitTheOldestStepsLeaveWithTheirRows)
     stack.endMacro();
     EXPECT_EQ(Rows(), QStringList({"Step 3", "Step 5", "Macro"}));
     EXPECT_EQ(stack.index(), 2);
+}
+
+namespace {
+
+// Runs the event loop's posted calls until the stack is no longer busy.
+void SettleHistory(const KestUndoStack& stack)
+{
+    for (int round = 0; round < 100 && stack.IsBusy(); ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+// Held work ends in a push of its own: the steps asked for meanwhile wait,
+// in the order they came, and move over that push once the last hold goes.
+TEST_F(UndoStackTest, StepsAskedForWhileHeldWaitForThePushAndThenMoveInOrder)
+{
+    stack.push(Command(QStringLiteral("Stroke"), 1));
+    stack.push(Command(QStringLiteral("Fill"), 2));
+    QSignalSpy busy(&stack, &KestUndoStack::busyChanged);
+    log.clear();
+    {
+        KestHistoryHold outer(&stack);
+        KestHistoryHold inner(&stack);
+        EXPECT_TRUE(stack.IsHeld());
+        stack.undo();
+        stack.undo();
+        stack.redo();
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        // The holder's push drops nothing: no step has moved yet.
+        stack.push(Command(QStringLiteral("Filter"), 3));
+        inner.Reset();
+        EXPECT_TRUE(stack.IsHeld());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Runs(), QStringList({"redo:3"}));
+    }
+    EXPECT_FALSE(stack.IsHeld());
+    EXPECT_TRUE(stack.IsBusy());
+    // Never inside the holder's own code: on the next turn of the loop.
+    EXPECT_EQ(Runs(), QStringList({"redo:3"}));
+    SettleHistory(stack);
+    EXPECT_FALSE(stack.IsBusy());
+    EXPECT_EQ(Runs(), QStringList({"redo:3", "undo:3", "undo:2", "redo:2"}));
+    EXPECT_EQ(Rows(), QStringList({"Open", "Stroke", "Fill", "Filter"}));
+    EXPECT_EQ(stack.index(), 2);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(busy.size(), 2);
+    EXPECT_TRUE(busy[0][0].toBool());
+    EXPECT_FALSE(busy[1][0].toBool());
+}
+
+TEST_F(UndoStackTest, AWaitingSetIndexAndAStepThatHoldsAgainKeepTheirOrder)
+{
+    for (int i = 1; i <= 3; ++i)
+        stack.push(Command(QStringLiteral("Step %1").arg(i), i));
+    log.clear();
+    KestHistoryHold again;
+    // The first waiting step starts held work of its own, as a stroke's
+    // commit does: the next one waits for that too.
+    const QMetaObject::Connection link = QObject::connect(&stack, &KestUndoStack::aboutIndexChanged, [&] {
+        if (!again.IsHolding() && Runs().isEmpty())
+            again.Reset(&stack);
+    });
+    {
+        KestHistoryHold hold(&stack);
+        stack.setIndex(1);
+        stack.redo();
+    }
+    SettleHistory(stack);
+    EXPECT_EQ(Runs(), QStringList({"undo:3", "undo:2"}));
+    EXPECT_TRUE(stack.IsBusy());
+    again.Reset();
+    SettleHistory(stack);
+    QObject::disconnect(link);
+    EXPECT_EQ(Runs(), QStringList({"undo:3", "undo:2", "redo:2"}));
+    EXPECT_EQ(stack.index(), 2);
+    EXPECT_FALSE(stack.IsBusy());
+}
+
+TEST_F(UndoStackTest, AReleaseWithoutHoldClearAndAGoneStackLeaveNothingWaiting)
+{
+    stack.push(Command(QStringLiteral("Stroke"), 1));
+    stack.Release();
+    EXPECT_FALSE(stack.IsHeld());
+    stack.Hold();
+    stack.undo();
+    stack.clear();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    stack.Release();
+    SettleHistory(stack);
+    EXPECT_FALSE(stack.IsBusy());
+    EXPECT_EQ(stack.count(), 0);
+
+    KestHistoryHold outlived;
+    {
+        auto gone = std::make_unique<KestUndoStack>();
+        outlived.Reset(gone.get());
+        gone->undo();
+    }
+    EXPECT_FALSE(outlived.IsHolding());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    outlived.Reset();
 }

@@ -574,6 +574,7 @@ void KTFilter::OpenDialog()
     m_roadLayer = SelectedLayer();
     m_state = Open;
     VLDocumentView* view = CurrentView();
+    m_historyHold.Reset(view->GetHistory());
     KTDocumentInterface* document = CurrentDocument();
     if (LayersWidget* layers = LayersWidget::GetInstance())
         layers->OnBlockStylization(true);
@@ -799,6 +800,8 @@ void KTFilter::EndRoad()
         hook->EnableAllRegisteredShortcuts();
     m_state = Idle;
     m_roadLayer = 0;
+    // Steps asked for meanwhile now move over the road's own step.
+    m_historyHold.Reset();
     if (m_activationWaiting) {
         m_activationWaiting = false;
         Follow(qobject_cast<VLDocumentWidget*>(m_waitingWindow.data()));

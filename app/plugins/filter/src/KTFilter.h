@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <KTIDContainer.h>
+#include <KestUndoStack.h>
 #include <VLDocumentWidget.h>
 
 #include <functional>
@@ -173,7 +174,8 @@ public slots:
 
 protected:
     void RememberParams(const QByteArray& blob) { m_rememberedParams = blob; }
-    // Unlocks the document, enables the shortcuts and ends the road.
+    // Unlocks the document, enables the shortcuts, lets go of the history
+    // and ends the road.
     void EndRoad();
     // Replaces the session's widget; the previous one is hidden and deleted.
     void SetSessionWidget(const QString& session, QWidget* widget);
@@ -221,4 +223,8 @@ private:
     uint m_roadLayer = 0;
     bool m_activationWaiting = false;
     QPointer<QWidget> m_waitingWindow;
+    // The road's history stays where it is from the dialog's opening to
+    // the road's end: the preview lives in the layer, and the filter's step
+    // is recorded over the pixels the road began with.
+    KestHistoryHold m_historyHold;
 };

@@ -1,8 +1,10 @@
 #include "FilterTestSupport.h"
 #include "VLTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include <KTAddNoiseProcessing.h>
 #include <KestAppKeyHook.h>
+#include <LayerPaintCommand.h>
 #include <LayerPaintCommandData.h>
 #include <VLLogCapture.h>
 #include <VLMemInfo.h>
@@ -308,6 +310,102 @@ TEST_F(FilterRoadTest, OkOrCancelWhileProcessingWaitsForTheEngine)
         EXPECT_EQ(!SamePixels(LayerPixels(document), before), c.kept) << c.name;
         EXPECT_EQ(History(int(windows.size()) - 1)->count(), rows + (c.kept ? 1 : 0)) << c.name;
         EXPECT_EQ(events.back(), c.lastEvent) << c.name;
+    }
+}
+
+namespace {
+
+// A stroke as a brush leaves it: a block painted into the layer and one
+// "Brush tool" step that takes it back.
+VLImageRGBA32 PaintStroke(KTDocumentInterface* document, KestUndoStack* history, const QRect& block)
+{
+    const VLImageRGBA32* current = document->GetLayerImageForRead(1);
+    const VLImageRGBA32 before = current->Clone(false);
+    VLImageRGBA32 after = before.Clone(false);
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x)
+            after.SetPixel(x, y, KTRGBA32i(250, 20, 20));
+    auto* data = new LayerPaintCommandData;
+    data->SetLayerID(1);
+    const QRect layerRect = document->GetLayerRect(1);
+    data->SetUndoGeometry(layerRect);
+    data->SetRedoGeometry(layerRect);
+    data->SetUndoImage(before, QRect());
+    data->SetRedoImage(after, QRect());
+    auto* command = new LayerPaintCommand(document, true);
+    command->SetCommandData(data);
+    command->setText(QStringLiteral("Brush tool"));
+    history->push(command);
+    return after;
+}
+
+} // namespace
+
+// An undo that comes while a filter is on its road (the dialog open, or OK
+// given while the run still goes on) waits for the filter's step and then
+// moves: the stroke's step stays, and undo walks back to the opened pixels.
+TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepBefore)
+{
+    struct Case
+    {
+        const char* name;
+        bool undoWhileOpen;
+        bool accept;
+    };
+    const Case cases[] = {
+        {"OK, undo while the run goes on", false, true},
+        {"undo while the dialog is open, then OK", true, true},
+        {"undo while the dialog is open, then Cancel", true, false},
+    };
+    for (const Case& c : cases) {
+        const VLImageRGBA32 opened = Field(40, 30, kGrey);
+        KTDocumentInterface* document = OpenDocument(opened);
+        KestUndoStack* history = History(int(windows.size()) - 1);
+        history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
+        const VLImageRGBA32 stroked = PaintStroke(document, history, QRect(5, 5, 10, 10));
+        ASSERT_EQ(history->count(), 2) << c.name;
+        QSemaphore started;
+        QSemaphore gate;
+        KTPreviewEngine::SetRunHook([&] {
+            started.release();
+            gate.acquire();
+        });
+        noise->Activate();
+        if (c.undoWhileOpen)
+            history->undo();
+        QMetaObject::invokeMethod(NoiseWidget()->GetEngine()->RestartTimer(), "timeout");
+        ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000))) << c.name;
+        if (c.accept)
+            noise->GetBaseDialog()->Accept();
+        else
+            noise->GetBaseDialog()->Reject();
+        ASSERT_EQ(noise->GetRoadState(), KTFilter::Finishing) << c.name;
+        if (!c.undoWhileOpen)
+            history->undo();
+        EXPECT_TRUE(history->IsBusy()) << c.name;
+        KTPreviewEngine::SetRunHook({});
+        gate.release();
+        DriveFinish();
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history)) << c.name;
+
+        const QStringList rows = c.accept ? QStringList{"Open", "Brush tool", "Add noise"}
+                                          : QStringList{"Open", "Brush tool"};
+        QStringList shown;
+        for (int row = 0; row < history->count(); ++row)
+            shown << history->GetItemMeta(row, 0).toString();
+        EXPECT_EQ(shown.join(" | "), rows.join(" | ")) << c.name;
+        // The waiting undo took back the newest step: the filter, or the
+        // stroke when the dialog was cancelled.
+        EXPECT_EQ(history->index(), rows.size() - 2) << c.name;
+        EXPECT_TRUE(SamePixels(LayerPixels(document), c.accept ? stroked : opened)) << c.name;
+        history->setIndex(0);
+        EXPECT_TRUE(SamePixels(LayerPixels(document), opened)) << c.name;
+        history->setIndex(1);
+        EXPECT_TRUE(SamePixels(LayerPixels(document), stroked)) << c.name;
+        if (c.accept) {
+            history->setIndex(2);
+            EXPECT_FALSE(SamePixels(LayerPixels(document), stroked)) << c.name;
+        }
     }
 }
 

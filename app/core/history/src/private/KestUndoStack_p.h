@@ -69,6 +69,33 @@ public:
     // moved.
     bool Step(bool redo);
 
+    // A history step asked for while the stack was held.
+    struct WaitingStep
+    {
+        enum Kind
+        {
+            Undo,
+            Redo,
+            Index,
+        };
+        Kind kind;
+        int index;
+    };
+    // True when the step must wait: held, or earlier steps still waiting
+    // (they come first). The step is then queued and the busy cursor shown.
+    bool Wait(WaitingStep::Kind kind, int index = 0);
+    // Carries out the waiting steps in order while nothing holds the stack;
+    // the busy cursor goes with the last of them.
+    void RunWaitingSteps();
+    // Asks for RunWaitingSteps on the next turn of the event loop, once.
+    void ScheduleWaitingSteps();
+    void ShowBusyCursor(bool show);
+    void SetBusy(bool busy);
+
+    void DoUndo();
+    void DoRedo();
+    void DoSetIndex(int idx);
+
     KestUndoStack* q;
     QUndoStack* inner = nullptr;
     KestCommandDataSerializer* serializer = nullptr;
@@ -79,4 +106,9 @@ public:
     QPointer<KTDocumentInterface> document;
     // The document's state before the pending command's transaction began.
     int pendingState = 0;
+    int holds = 0;
+    QVector<WaitingStep> waiting;
+    bool runScheduled = false;
+    bool cursorShown = false;
+    bool busy = false;
 };
