@@ -45,6 +45,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -535,7 +536,7 @@ bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
         VL_LOG(QStringLiteral("Before the question about \"%1\": %2")
                    .arg(document->GetDocumentName(), QString::fromLocal8Bit(error.what())));
     }
-    if (document->GetLockState()) {
+    if (!TakesCloseNow(window, document)) {
         document->CancelWantToClose();
         return false;
     }
@@ -573,6 +574,78 @@ bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
     if (!close)
         document->CancelWantToClose();
     return close;
+}
+
+bool MainWindowPrivate::TakesCloseNow(QWidget* window, KTDocumentInterface* document)
+{
+    VLDocumentView* view = ViewOf(window);
+    KestUndoStack* history = view ? view->GetHistory() : nullptr;
+    // The end of the session waits for nobody; the backup has the work.
+    if (history && history->IsBusy() && !terminating) {
+        WaitToClose(history, window);
+        return false;
+    }
+    if (!document->GetLockState())
+        return true;
+    if (!terminating) {
+        area->ShowDocument(window);
+        KTMessageBox::Information(q, VLProgram::MessageBoxTitle,
+                                  MainWindow::tr("Image \"%1\" is busy. Finish or cancel what is under way in it, "
+                                                 "then close it again.")
+                                      .arg(document->GetDocumentName()),
+                                  KTMessageBox::Ok, KTMessageBox::Ok);
+    }
+    return false;
+}
+
+void MainWindowPrivate::WaitToClose(KestUndoStack* history, QWidget* window)
+{
+    // A quit asked while a close waits takes its place; a second close of
+    // the same kind is the same request.
+    if (waitingClose.waiting) {
+        if (closeRequest <= waitingClose.request)
+            return;
+        QObject::disconnect(waitingClose.link);
+    } else {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    waitingClose.waiting = true;
+    waitingClose.history = history;
+    waitingClose.window = window;
+    waitingClose.request = closeRequest;
+    waitingClose.link = QObject::connect(
+        history, &KestUndoStack::busyChanged, q,
+        [this](bool busy) {
+            if (!busy)
+                RunWaitingClose();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindowPrivate::RunWaitingClose()
+{
+    if (!waitingClose.waiting)
+        return;
+    // Busy again meanwhile (a step that waited started work of its own):
+    // the next idle brings the request.
+    if (waitingClose.history && waitingClose.history->IsBusy())
+        return;
+    QObject::disconnect(waitingClose.link);
+    const WaitingClose request = waitingClose;
+    waitingClose = WaitingClose();
+    QGuiApplication::restoreOverrideCursor();
+    switch (request.request) {
+    case CloseOneWindow:
+        if (request.window)
+            CloseWindow(request.window);
+        break;
+    case CloseAllWindows:
+        q->CloseAllDocuments();
+        break;
+    case QuitProgram:
+        q->window()->close();
+        break;
+    }
 }
 
 // A running batch is stopped before its view closes (the view releases its
@@ -691,9 +764,27 @@ bool MainWindow::CloseAllDocuments()
     // Documents waiting for a new mode of the area count as open: they are
     // asked about like the others instead of going unasked with the area.
     d->area->PlacePendingDocuments();
-    if (d->IsActiveDocumentLocked())
-        return false;
+    const auto request = qScopeGuard([this, before = d->closeRequest] { d->closeRequest = before; });
+    if (d->closeRequest == MainWindowPrivate::CloseOneWindow)
+        d->closeRequest = MainWindowPrivate::CloseAllWindows;
     const QList<QWidget*> windows = d->area->Documents();
+    // A document still at work, or the active one locked, is met before
+    // any other is asked about: nothing closes half-way.
+    if (!d->terminating) {
+        for (QWidget* window : windows) {
+            VLDocumentView* view = ViewOf(window);
+            KestUndoStack* history = view ? view->GetHistory() : nullptr;
+            if (history && history->IsBusy()) {
+                d->WaitToClose(history, window);
+                return false;
+            }
+        }
+    }
+    if (d->IsActiveDocumentLocked()) {
+        if (QWidget* window = d->area->CurrentDocument())
+            d->TakesCloseNow(window, GetCurrentDocument());
+        return false;
+    }
     for (QWidget* window : windows) {
         if (!d->CloseWindow(window))
             return false;
@@ -703,6 +794,8 @@ bool MainWindow::CloseAllDocuments()
 
 bool MainWindow::HandleClose(QCloseEvent* event)
 {
+    const auto request = qScopeGuard([this, before = d->closeRequest] { d->closeRequest = before; });
+    d->closeRequest = MainWindowPrivate::QuitProgram;
     if (!CloseAllDocuments()) {
         if (event)
             event->ignore();
@@ -715,12 +808,16 @@ bool MainWindow::HandleClose(QCloseEvent* event)
 
 void MainWindow::OnCloseDocument()
 {
+    const auto request = qScopeGuard([this, before = d->closeRequest] { d->closeRequest = before; });
+    d->closeRequest = MainWindowPrivate::CloseOneWindow;
     if (QWidget* window = d->area->CurrentDocument())
         d->CloseWindow(window);
 }
 
 void MainWindow::OnCloseAllDocuments()
 {
+    const auto request = qScopeGuard([this, before = d->closeRequest] { d->closeRequest = before; });
+    d->closeRequest = MainWindowPrivate::CloseAllWindows;
     CloseAllDocuments();
 }
 

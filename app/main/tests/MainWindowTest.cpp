@@ -4,6 +4,10 @@
 // and the backups of changed documents.
 #include "VLShellTestPrinting.h"
 #include "VLTestSupport.h"
+#include "VLHistoryWaits.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 #include "VLDialogTestSupport.h"
 #include "EmptyCommandData.h"
 #include "KTDocumentFactory.h"
@@ -804,15 +808,19 @@ TEST_F(MainWindowTest, CloseAsksForChangedDocumentsAndRefusesLockedOnes)
         Settle();
     }
 
-    // A locked active document: nothing closes and nothing is asked.
+    // A locked active document: nothing closes, nothing is asked, and the
+    // user is told why.
     KTDocumentInterface* locked = Add("locked.velx");
     locked->SetDocumentState(1);
     ASSERT_TRUE(locked->Lock());
     KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Ok);
     QCloseEvent event;
     EXPECT_FALSE(main->HandleClose(&event));
     EXPECT_FALSE(event.isAccepted());
-    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              "Image \"locked.velx\" is busy. Finish or cancel what is under way in it, then close it again.");
     locked->Unlock();
     locked->SetDocumentState(0);
     VLImageFileManager::GetInstance()->Register(VLImageFileManager::SaveHandler(nullptr), nullptr);
@@ -2523,6 +2531,68 @@ TEST_F(MainWindowTest, ChangesWithoutAnUndoStepAreSavedAskedAboutAndBackedUp)
     EXPECT_TRUE(main->CloseAllDocuments());
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
     Settle();
+}
+
+// Close, close all and quit asked while work under way holds a document's
+// history wait for that work with the busy cursor and are asked for once it
+// is done, so the question comes as it would have; asked while a tool's
+// session keeps the document locked with nothing under way, they are
+// refused with a message instead of vanishing.
+TEST_F(MainWindowTest, CloseAndQuitAskedWhileBusyWaitForTheWorkOrSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        int order; // on the File menu
+    };
+    const Case cases[] = {{"Close", 123}, {"Close all", 124}, {"Exit", 127}};
+    const QString question = "Image \"busy.velx\" has not been saved!";
+    const QString busy = "Image \"busy.velx\" is busy. Finish or cancel what is under way in it, then close it again.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* action = VLMenuManager::GetAction(VLMenuManager::FileMenu, c.order);
+        ASSERT_NE(action, nullptr);
+        KTDocumentInterface* document = Add("busy.velx", "/photos/busy.velx");
+        document->SetDocumentState(1);
+        KestUndoStack* history = StackOf(document);
+        ASSERT_NE(history, nullptr);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+        {
+            KestHistoryHold work(history);
+            action->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty()) << "nothing asked while the work goes on";
+            EXPECT_NE(WindowOf(document), nullptr);
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+            // Pressed again meanwhile: still one request.
+            action->trigger();
+        }
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+        QCoreApplication::processEvents();
+        Settle();
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << "asked once the work is done";
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, question);
+        EXPECT_NE(WindowOf(document), nullptr) << "answered Cancel";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Ok);
+        ASSERT_TRUE(document->Lock());
+        action->trigger();
+        QCoreApplication::processEvents();
+        Settle();
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << "refused, and said so";
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, busy);
+        EXPECT_NE(WindowOf(document), nullptr);
+        document->Unlock();
+
+        document->SetDocumentState(0);
+        KTKernelTesting::Reset();
+        EXPECT_TRUE(main->CloseAllDocuments());
+        Settle();
+    }
 }
 
 // A reopened backup stays until the document is backed up again, saved or

@@ -55,6 +55,8 @@ struct VLOpenDocument
     QString identifier;
 };
 
+class KestUndoStack;
+
 class MainWindowPrivate
 {
 public:
@@ -93,6 +95,36 @@ public:
     // A change made in the preferences reaches every open document.
     void OnResolutionScalingChanged(bool enabled, int value);
     bool AskToSave(QWidget* window, VLOpenDocument* open);
+
+    // A close or quit asked while work under way holds a document's
+    // history (a filter being applied, a stroke being recorded) waits for
+    // that work, with the busy cursor, and is asked for again once the
+    // history is idle: the question then comes as it would have. One asked
+    // while a tool's session keeps the document locked without work under
+    // way is refused with a message, since nothing would end it by itself.
+    enum CloseRequest
+    {
+        CloseOneWindow,
+        CloseAllWindows,
+        QuitProgram,
+    };
+    // Whether the document of the window may be asked about now; otherwise
+    // the request waits or is refused as above.
+    bool TakesCloseNow(QWidget* window, KTDocumentInterface* document);
+    void WaitToClose(KestUndoStack* history, QWidget* window);
+    void RunWaitingClose();
+    // The request being served: set by the close, close-all and quit roads
+    // for the questions they ask.
+    CloseRequest closeRequest = CloseOneWindow;
+    struct WaitingClose
+    {
+        QPointer<KestUndoStack> history;
+        QPointer<QWidget> window;
+        CloseRequest request = CloseOneWindow;
+        QMetaObject::Connection link;
+        bool waiting = false;
+    };
+    WaitingClose waitingClose;
     bool AskToCloseBatch(KTBatchView* view);
     // A termination signal: the changed documents are backed up, the backups
     // kept for the next start, and every window closes without a question.
