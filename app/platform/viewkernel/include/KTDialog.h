@@ -26,6 +26,9 @@
 //   of the program that is shown over it (a desktop without a window manager
 //   keeps no dialog above its window): the run blocks those windows, so a
 //   hidden dialog would leave the program dead.
+// - A dialog that goes while it has the keyboard gives it back to the
+//   window it stood over (a desktop without a window manager gives it to
+//   nobody, and the next shortcut typed would be lost).
 // - While KTKernelTesting is enabled, Exec takes its answer from the scripts
 //   there instead of waiting for a person.
 
@@ -74,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +21,8 @@ public:
     bool ending = false;
     QEventLoop* loop = nullptr;
     int* execResult = nullptr;
+    // The window the dialog stood over when it was last shown.
+    QPointer<QWidget> owner;
 };
 
 namespace {
@@ -278,12 +281,37 @@ void KTDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void KTDialog::hideEvent(QHideEvent* event)
+{
+    // Going with the keyboard, the dialog hands it back to the window it
+    // stood over: a desktop without a window manager gives it to nobody,
+    // and the shortcuts typed next were lost.
+    // Once the window system has taken the dialog's window away, since it
+    // deactivates it only then; unless another window has the keyboard.
+    // The toolkit has let go of the dialog as the active window by now; the
+    // window system's focus is still its window when it had the keyboard.
+    if (!event->spontaneous() && isWindow() && windowHandle() && QGuiApplication::focusWindow() == windowHandle() &&
+        d->owner && d->owner != this) {
+        QPointer<QWidget> self(this);
+        QMetaObject::invokeMethod(
+            d->owner.data(),
+            [owner = d->owner, self] {
+                QWidget* active = QApplication::activeWindow();
+                if (owner && owner->isVisible() && (!active || active == self || !active->isVisible()))
+                    owner->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+    KTWidget::hideEvent(event);
+}
+
 void KTDialog::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous() && isWindow()) {
         QWidget* over = OwnerWindow();
         if (over && !over->isVisible())
             over = nullptr;
+        d->owner = over;
         // Shown before it is mapped: the window system takes the dialog as
         // the owner's. One with a parent has it from the toolkit already.
         if (!parentWidget() && windowHandle())

@@ -289,3 +289,53 @@ TEST_F(KernelTest, ScriptedExecAnswersWithoutShowing)
 }
 
 } // namespace
+
+// A dialog that goes while it has the keyboard gives it back to the window
+// it stood over: a desktop without a window manager gives it to nobody, and
+// the shortcuts typed next (an undo after a filter's dialog and its progress)
+// were lost.
+TEST_F(KernelTest, ADialogThatGoesWithTheKeyboardGivesItBackToItsWindow)
+{
+    QWidget top;
+    top.setGeometry(40, 30, 900, 640);
+    top.show();
+    KTDialog::SetTopLevelWidget(&top);
+    struct Case
+    {
+        const char* what;
+        bool child; // made as a tool window of the top level, as a filter's dialog
+        std::function<void(KTDialog*)> end;
+    };
+    const Case cases[] = {
+        {"shown, accepted", false, [](KTDialog* d) { d->Accept(); }},
+        {"shown, hidden", false, [](KTDialog* d) { d->hide(); }},
+        {"a tool window of the top level, rejected", true, [](KTDialog* d) { d->Reject(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        top.activateWindow();
+        QCoreApplication::processEvents();
+        KTDialog dialog(c.child ? &top : nullptr, c.child ? Qt::Tool : Qt::WindowFlags());
+        dialog.setGeometry(500, 400, 300, 200);
+        dialog.Show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &dialog);
+        c.end(&dialog);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &top);
+    }
+    // One that never had the keyboard takes nothing from anyone.
+    QWidget other;
+    other.setGeometry(100, 100, 200, 200);
+    other.show();
+    KTDialog quiet;
+    quiet.Show();
+    QCoreApplication::processEvents();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+    quiet.Reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+    KTDialog::SetTopLevelWidget(nullptr);
+}
