@@ -31,6 +31,7 @@
 #include "VLGradientPresetStore.h"
 #include "VLMenuManager.h"
 #include "VLOldPluginWrapper.h"
+#include "VLQuickSelectionTool.h"
 #include "VLToolGroupManager.h"
 #include "VLWorkshop.h"
 
@@ -42,6 +43,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -103,12 +105,17 @@ protected:
                                     "IgnoreTransparency", "Opacity", "Tolerance", "Texture"};
         for (const char* key : bucketKeys)
             VLApplication::SetUserValue(QStringLiteral("FillCanTool/") + QLatin1String(key), QVariant());
+        VLApplication::SetUserValue("QuickSelectionTool/Mode", 0);
+        VLApplication::SetUserValue("QuickSelectionTool/Size", 9);
+        VLApplication::SetUserValue("QuickSelectionTool/Tolerance", 15);
+        VLApplication::SetUserValue("QuickSelectionTool/SoftEdges", false);
         previousForeground = VLApplication::GetForeground();
         VLApplication::SetForeground(QColor(0, 200, 40));
         VLGradientPresetStore::Instance()->Save({RedToBlue()});
         Load({{"Gradient tool", [this] { return gradient = new GradientTool; }},
               {"VLFillCanTool", [this] { return bucket = new VLFillCanTool; }},
-              {"Color fill layer menu", [this] { return colourFill = new VLColorFill; }}},
+              {"Color fill layer menu", [this] { return colourFill = new VLColorFill; }},
+              {"VLQuickSelectionTool", [this] { return quick = new VLQuickSelectionTool; }}},
              {{"Fill tool",
                [this] {
                    fill = new KTFillTool;
@@ -122,6 +129,7 @@ protected:
         ASSERT_NE(gradient, nullptr);
         ASSERT_NE(bucket, nullptr);
         ASSERT_NE(colourFill, nullptr);
+        ASSERT_NE(quick, nullptr);
         ASSERT_NE(fill, nullptr);
         ASSERT_NE(clip, nullptr);
     }
@@ -207,6 +215,7 @@ protected:
     GradientTool* gradient = nullptr;
     VLFillCanTool* bucket = nullptr;
     VLColorFill* colourFill = nullptr;
+    VLQuickSelectionTool* quick = nullptr;
     KTFillTool* fill = nullptr;
     ClipboardTool* clip = nullptr;
 };
@@ -224,32 +233,34 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
     {
         const char* name;
         const char* row;
+        // Whether the step changes the layer's pixels, or the selection.
+        bool pixels;
         // Starts the operation on the document, sends the step before its
         // work has ended and brings the work to its end as the user would.
         std::function<void(KTDocumentInterface*, const Step&)> run;
     };
     const Case cases[] = {
-        {"Edit > Fill", "Fill with red",
+        {"Edit > Fill", "Fill with red", true,
          [this](KTDocumentInterface*, const Step& step) {
              QAction* red = FillEntry(QStringLiteral("Red"));
              ASSERT_TRUE(red && red->isEnabled());
              StepFromTheProgress(step);
              red->trigger();
          }},
-        {"Clean up alpha", "Clean up alpha",
+        {"Clean up alpha", "Clean up alpha", true,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(fill->GetCleanupAlphaAction()->isEnabled());
              StepFromTheProgress(step);
              fill->GetCleanupAlphaAction()->trigger();
          }},
-        {"paint bucket", "Fill can tool",
+        {"paint bucket", "Fill can tool", true,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(Activate(bucket));
              StepFromTheProgress(step);
              bucket->OnMousePress(QPointF(30.5, 30.5), Qt::LeftButton, Qt::LeftButton, {});
              bucket->OnMouseRelease(QPointF(30.5, 30.5), Qt::LeftButton, Qt::NoButton);
          }},
-        {"gradient, the step sent while the edit is open", "Linear gradient",
+        {"gradient, the step sent while the edit is open", "Linear gradient", true,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(VLToolGroupManager::Activate(gradient->GetTypeActions().at(0).action));
              gradient->OnMousePress(QPointF(0, 20), Qt::LeftButton, Qt::LeftButton, {});
@@ -260,7 +271,7 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
              gradient->OnKeyPressed(Qt::Key_Return);
              ASSERT_FALSE(gradient->IsEditing());
          }},
-        {"Cut, the step sent within its delay", "Cut",
+        {"Cut, the step sent within its delay", "Cut", true,
          [this](KTDocumentInterface* document, const Step& step) {
              VLImageRGBA32 selection(20, 20);
              selection.Fill(KTRGBA32i(0xFF000000u));
@@ -273,7 +284,7 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
              // As the delay's timer does.
              clip->FinishDelay();
          }},
-        {"new colour fill layer, the step sent while its dialog is open", "New Color Fill Layer",
+        {"new colour fill layer, the step sent while its dialog is open", "New Color Fill Layer", true,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(colourFill->GetSolidColorEntry()->isEnabled());
              colourFill->GetSolidColorEntry()->trigger();
@@ -283,6 +294,21 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
              step();
              colourFill->GetColorDialog()->Accept();
              ASSERT_FALSE(colourFill->IsEditing());
+         }},
+        {"quick selection, the step sent during the stroke", "Quick selection", false,
+         [this](KTDocumentInterface* document, const Step& step) {
+             ASSERT_TRUE(Activate(quick));
+             VLDocumentView* view = WindowOf(document)->GetView();
+             QWidget* viewport = view->viewport();
+             const QPoint from = view->mapFromScene(QPointF(30, 30));
+             const QPoint to = view->mapFromScene(QPointF(36, 30));
+             QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+             QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+             QCoreApplication::sendEvent(viewport, &move);
+             ASSERT_EQ(quick->GetGestureState(), 2);
+             step();
+             QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+             ASSERT_EQ(quick->GetGestureState(), 0);
          }},
     };
     for (const Case& c : cases) {
@@ -323,7 +349,10 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
             EXPECT_TRUE(PictureOf(document, 1) == opened);
             EXPECT_EQ(document->GetDocumentSize(), kCanvas);
             history->setIndex(2);
-            EXPECT_FALSE(PictureOf(document, 1) == stroked) << "the operation's step redone";
+            if (c.pixels)
+                EXPECT_FALSE(PictureOf(document, 1) == stroked) << "the operation's step redone";
+            else
+                EXPECT_TRUE(document->HasSelection()) << "the operation's step redone";
             history->setIndex(0);
         }
     }
