@@ -5,6 +5,8 @@
 
 #include "VLWorkshopFixtures.h"
 
+#include "VLHistoryWaits.h"
+
 #include "ControlNode.h"
 #include "GuideItem.h"
 #include "KTDocumentGuides.h"
@@ -20,6 +22,8 @@
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
+#include "LayerPaintCommand.h"
+#include "LayerPaintCommandData.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
 #include "TransformGeometry.h"
@@ -614,6 +618,58 @@ TEST_F(TransformToolTest, ResultsWiderThanNinetyThousandPixelsAreRefusedAtApply)
             StackOf(document)->undo();
         }
     }
+}
+
+// An undo that comes while the apply's refusal is shown (from its message
+// box's loop) waits until the transformation is taken back: sent at once it
+// undid the stroke under the transformation, and the taking back then wrote
+// the stroke's pixels into the layer again while its row stood undone.
+TEST_F(TransformToolTest, AnUndoWhileTheApplysRefusalIsShownWaitsForTheTakingBack)
+{
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(true);
+    KTDocumentInterface* document = Open(QSize(10, 10), QPoint(0, 0));
+    KestUndoStack* stack = StackOf(document);
+    const VLImageRGBA32 opened = LayerOf(document);
+    VLImageRGBA32 stroked = opened.Clone(false);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            stroked.SetPixel(x, y, KTRGBA32i(0xFFFA1414u));
+    auto* data = new LayerPaintCommandData;
+    data->SetLayerID(1);
+    data->SetUndoGeometry(document->GetLayerRect(1));
+    data->SetRedoGeometry(document->GetLayerRect(1));
+    data->SetUndoImage(opened, QRect());
+    data->SetRedoImage(stroked, QRect());
+    auto* command = new LayerPaintCommand(document, true);
+    command->SetCommandData(data);
+    command->setText(QStringLiteral("Brush tool"));
+    stack->push(command);
+    const int rows = stack->index();
+    ASSERT_TRUE(LayerOf(document) == stroked);
+
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    d->GetContextEntries()[2]->trigger();
+    Drag(SceneOf(document), NodeAt(3), QPointF(90001, 5), 1);
+    bool waited = false;
+    KTKernelTesting::AnswerMessageBox([&](const KTKernelTesting::MessageBoxCall&) {
+        stack->undo();
+        waited = stack->IsBusy();
+        return int(KTMessageBox::Close);
+    });
+    d->ApplyClicked();
+    EXPECT_FALSE(d->IsActive());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Operation incomplete"));
+    EXPECT_TRUE(waited);
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(stack));
+    EXPECT_EQ(stack->count(), rows + 1);
+    EXPECT_EQ(stack->index(), rows - 1) << "the undo took the stroke back";
+    EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 10, 10));
+    EXPECT_TRUE(LayerOf(document) == opened);
+    stack->redo();
+    EXPECT_TRUE(LayerOf(document) == stroked);
 }
 
 TEST_F(TransformToolTest, LeavingAsksAndEachAnswerDoesWhatItSays)

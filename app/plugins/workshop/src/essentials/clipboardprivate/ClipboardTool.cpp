@@ -50,6 +50,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -266,6 +267,7 @@ void ClipboardTool::OnDocumentAboutToClose()
 {
     // A delayed copy or cut of this document is dropped with it.
     StopDelay();
+    m_cutHold.Reset();
     m_pending = false;
     m_cut = false;
     m_merged = false;
@@ -421,6 +423,9 @@ void ClipboardTool::StartCut()
     if (QClipboard* clipboard = SystemClipboard())
         clipboard->blockSignals(false);
     m_cut = true;
+    // The cut's step comes when the delay ends: an undo or redo asked for
+    // meanwhile waits for it, as it came after the cut.
+    m_cutHold.Reset(m_history);
     RestartDelay(kDelay);
 }
 
@@ -457,6 +462,7 @@ void ClipboardTool::timerEvent(QTimerEvent* event)
 
 void ClipboardTool::FinishDelay()
 {
+    const KestHistoryHold cutHold = std::move(m_cutHold);
     if (!m_pending)
         return;
     StopDelay();

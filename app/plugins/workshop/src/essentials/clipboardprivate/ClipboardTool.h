@@ -16,9 +16,12 @@
 //   the largest canvas or the memory check adds nothing, silently.
 // - Entries made here are named "Copy N", imports "Imported N".
 // - A document closed while a delayed copy or cut is pending drops it.
+// - A delayed cut holds its document's history until its step is pushed:
+//   an undo or redo that comes within the delay moves after the cut.
 
 #include "IDocumentViewTool.h"
 #include "KTShortcut.h"
+#include "KestUndoStack.h"
 
 #include <VLImage.h>
 
@@ -178,4 +181,7 @@ private:
     bool m_removingRow = false;
     int m_timerId = -1;
     bool m_pending = false;
+    // The history of the document a delayed cut works on, from the cut's
+    // trigger to its step.
+    KestHistoryHold m_cutHold;
 };

@@ -224,6 +224,10 @@ bool KTFillTool::FillLayer(uint i, const QBrush& brush, int operation, double op
     KestUndoStack* stack = GetHistory();
     if (!document || !stack)
         return false;
+    // The layer is copied here and the fill's step records that copy: the
+    // history stays where it is until the step is pushed, also while the
+    // progress dialog's loop runs.
+    const KestHistoryHold hold(stack);
     const uint locks = document->GetLayerLocks(i);
     const bool keepTransparency = locks & 1;
     const QRect L = document->GetLayerRect(i);
@@ -287,6 +291,8 @@ bool KTFillTool::FillMask(uint i, const QBrush& brush, double opacity, const QSt
     KestUndoStack* stack = GetHistory();
     if (!document || !stack)
         return false;
+    // As for a layer: the step records the mask copied here.
+    const KestHistoryHold hold(stack);
     const QRect L = document->GetMaskRect(i);
     bool maskType = true;
     document->GetMaskType(i, maskType);
@@ -381,6 +387,8 @@ void KTFillTool::OnCleanupAlpha()
     if (!document || indexes.isEmpty() || !m_cleanupAlpha || !m_cleanupAlpha->isEnabled())
         return;
     const uint i = uint(indexes.first());
+    // The step records the layer copied here, as the fills' do.
+    const KestHistoryHold hold(stack);
     const QRect L = document->GetLayerRect(i);
     const bool hasSelection = document->HasSelection();
     const QRect G = document->GetSelectionGeometry();

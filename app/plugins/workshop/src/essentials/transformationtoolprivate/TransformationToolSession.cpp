@@ -464,6 +464,10 @@ void TransformationToolPrivate::ApplyClicked()
     SendTransformStatistics(1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     KestUndoStack* stack = m_view ? m_view->GetHistory() : nullptr;
+    // A refusal's box runs a loop while the document still shows the
+    // transformation over the content saved at its start, which the
+    // taking back writes again: a step moved meanwhile would be overwritten.
+    const KestHistoryHold hold(stack);
     auto box = [this](int icon, const char* title, const char* text) {
         QApplication::restoreOverrideCursor();
         ShowBox(icon, Tr(title), Tr(text));
@@ -536,6 +540,8 @@ void TransformationToolPrivate::ResetClicked()
     const bool wasCommitting = std::exchange(m_committing, true);
     const auto committed = qScopeGuard([this, wasCommitting] { m_committing = wasCommitting; });
     SendTransformStatistics(2);
+    // As for the apply: the boxes run loops before the content is back.
+    const KestHistoryHold hold(m_view ? m_view->GetHistory() : nullptr);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool cancelled = false;
     try {
@@ -571,6 +577,8 @@ void TransformationToolPrivate::OnTransformationError(int code)
     m_pendingErrors << code;
     if (!handle || !m_active)
         return;
+    // The error's box comes before the taking back.
+    const KestHistoryHold hold(m_view ? m_view->GetHistory() : nullptr);
     if (m_dragging && m_view) {
         m_thread->PostTransform(m_transform);
         disconnect(m_view.data(), &IDocumentView::Unlocked, this, &TransformationToolPrivate::ViewUnlocked);

@@ -42,6 +42,8 @@
 #include <QPixmap>
 #include <QtConcurrentRun>
 
+#include <utility>
+
 namespace {
 
 QString ColorFillTr(const char* text)
@@ -212,8 +214,12 @@ void VLColorFill::Insert(VLDocumentView* view, const QString& name, int fillType
     const int g = GetGroupOfRow(i - 1);
     const uint t = i == -1 ? 1u : uint(i);
     m_stateBefore = document->GetDocumentState();
+    // The layer comes in now and its step only with OK: the history stays
+    // where it is until then (LockForEdit goes on holding it).
+    m_historyHold.Reset(view->GetHistory());
     document->SuspendBlending(true, false);
     if (!document->InsertFillLayer(name, t, fillType, record)) {
+        m_historyHold.Reset();
         document->SuspendBlending(false, false);
         VL_LOG(QStringLiteral("The colour fill layer could not be inserted."));
         delete m_gradientDialog.data();
@@ -463,6 +469,10 @@ void VLColorFill::OnProcessingFinished()
 
 void VLColorFill::LockForEdit(VLDocumentView* view)
 {
+    // The dialog's changes show in the layer at once and are recorded by
+    // OK: a step moved meanwhile would move under them (the layers'
+    // indexes too, for a layer not yet recorded).
+    m_historyHold.Reset(view->GetHistory());
     view->GetModel()->GetDocument()->Lock();
     if (KToolBoxWidget* box = KToolBoxWidget::GetInstance())
         box->SetLockState(true);
@@ -517,6 +527,8 @@ void VLColorFill::OnColorFillLayerChanged(const QColor&)
 
 void VLColorFill::OnCommitChanges()
 {
+    // The edit ends before the push; the history moves after it.
+    const KestHistoryHold hold = std::move(m_historyHold);
     WaitForRender();
     if ((!m_colorDialog && !m_gradientDialog) || !m_editedView) {
         FinishEdit();
@@ -631,6 +643,9 @@ void VLColorFill::OnCommitChanges()
 
 void VLColorFill::OnDiscardChanges()
 {
+    // The layer goes or gets back what it had after the edit's end; the
+    // history moves after that.
+    const KestHistoryHold hold = std::move(m_historyHold);
     WaitForRender();
     VLDocumentView* view = m_editedView;
     const bool creating = m_creating;
@@ -691,6 +706,7 @@ void VLColorFill::FinishEdit()
     m_editedView = nullptr;
     m_editedAdapter = nullptr;
     m_renderRunning = m_changePending = false;
+    m_historyHold.Reset();
     if (m_activateAction)
         m_activateAction->SetImplicitChecked(false);
     UpdateState();

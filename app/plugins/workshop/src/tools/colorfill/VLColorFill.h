@@ -30,7 +30,12 @@
 // end of an edit and the gradient editor's accept or reject wait for the
 // running render first, so no render outlives the edit or overlaps a
 // command.
+//
+// The edited view's history is held for the length of the edit: an undo or
+// redo asked for meanwhile waits, with the busy cursor, and moves once OK
+// has pushed the row or Cancel has given the layer back.
 
+#include "KestUndoStack.h"
 #include "VLGeneralTool.h"
 
 #include <QColor>
@@ -140,4 +145,6 @@ private:
     int m_editedIndex = -1;
     bool m_creating = false;
     int m_stateBefore = 0;
+    // The edited view's history, from the edit's begin to its end.
+    KestHistoryHold m_historyHold;
 };

@@ -247,6 +247,9 @@ void VLFillCanTool::Fill(const QPoint& seed, bool mask)
     VLDocumentView* view = GetDocumentView();
     KTDocumentInterface* document = DocumentOf(view);
     const uint index = uint(GetCurrentLayerIndex());
+    // The step records the pixels copied below: the history stays where it
+    // is until it is pushed, also while the progress dialog's loop runs.
+    const KestHistoryHold hold(view->GetHistory());
     m_busy = 1;
     const QColor colour = mask ? VLApplication::GetMaskForeground() : VLApplication::GetForeground();
     if (VLApplication* application = VLApplication::GetInstance())

@@ -41,6 +41,7 @@
 #include <QtConcurrent>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -457,6 +458,10 @@ bool GradientTool::BeginEditing()
         return false;
     m_view = view;
     m_document = document;
+    // The technical layer is laid over the target's pixels as they are now,
+    // and the apply records them: the history stays where it is until the
+    // edit's step is pushed or the edit is dropped.
+    m_historyHold.Reset(view->GetHistory());
     m_layerIndex = index;
     m_maskTarget = view->GetModel()->GetMaskSelected(index - 1);
     view->EnableAutoscroll(true);
@@ -470,6 +475,7 @@ bool GradientTool::BeginEditing()
     }
     if (!made) {
         view->EnableAutoscroll(false);
+        m_historyHold.Reset();
         m_document = nullptr;
         m_view = nullptr;
         return false;
@@ -511,6 +517,7 @@ void GradientTool::EndEditing()
     m_view = nullptr;
     m_layerIndex = -1;
     m_maskTarget = false;
+    m_historyHold.Reset();
 }
 
 // ---- rendering -----------------------------------------------------------------
@@ -594,6 +601,8 @@ void GradientTool::OnApply()
 {
     if (!m_line)
         return;
+    // The edit ends before its step is pushed; the hold goes after the push.
+    const KestHistoryHold hold = std::move(m_historyHold);
     WaitForRunningRendering();
     KTDocumentInterface* document = m_document;
     const int i = m_layerIndex;

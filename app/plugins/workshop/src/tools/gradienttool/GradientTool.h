@@ -22,8 +22,13 @@
 // - Apply and cancel wait for a running rendering in a local event loop
 //   (the wait cursor shows); the technical layer is never touched while a
 //   rendering writes it.
+// - The view's history is held from the edit's begin until its row is
+//   pushed or the edit is dropped: the technical layer stands over the
+//   target as it was at the begin, so an undo or redo asked for meanwhile
+//   waits, with the busy cursor, and then moves over the edit's row.
 
 #include "GradientRendering.h"
+#include "KestUndoStack.h"
 #include "VLUserInteractionTool.h"
 
 #include <QCursor>
@@ -133,6 +138,8 @@ private:
     int m_layerIndex = -1;
     bool m_maskTarget = false;
     QFutureWatcher<void> m_watcher;
+    // From the edit's begin to its step's push or its end.
+    KestHistoryHold m_historyHold;
     bool m_rendering = false;
     bool m_pending = false;
     bool m_leftHeld = false;

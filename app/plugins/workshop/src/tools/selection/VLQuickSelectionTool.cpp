@@ -405,6 +405,10 @@ void VLQuickSelectionTool::OnMousePress(const QPointF& pos, Qt::MouseButton butt
     document->Lock();
     m_strokeDocument = document;
     m_strokeHolds = true;
+    // The press clears the selection and the release records the one saved
+    // here: no step may move in between.
+    if (VLDocumentView* view = GetDocumentView())
+        m_historyHold.Reset(view->GetHistory());
     m_gesture = 2;
     try {
         LoadLayer(true);
@@ -508,6 +512,7 @@ void VLQuickSelectionTool::EndStrokeHolds()
         layers->OnBlockStylization(false);
     if (KestAppKeyHook* hook = KestAppKeyHook::instance())
         hook->EnableAllRegisteredShortcuts();
+    m_historyHold.Reset();
 }
 
 void VLQuickSelectionTool::AbortStroke()

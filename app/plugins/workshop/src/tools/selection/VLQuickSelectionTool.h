@@ -14,8 +14,11 @@
 // (the next press only ends it). A stroke clears the document's selection;
 // every way it ends but the commit (the view detached, an exception in a
 // dab) puts the selection back and gives the lock, the interactive edit and
-// the shortcuts back.
+// the shortcuts back. The view's history is held from the press to the
+// row's push or that ending: an undo or redo asked for during the stroke
+// waits for it, with the busy cursor, and then moves.
 
+#include "KestUndoStack.h"
 #include "VLBrushToolGeneral.h"
 #include "VLQuickSelectionSegmentation.h"
 
@@ -118,4 +121,6 @@ private:
     cv::Mat m_layerPixels;
     QPointer<KTDocumentInterface> m_strokeDocument;
     bool m_strokeHolds = false;
+    // The stroke's view's history, for as long as the stroke holds.
+    KestHistoryHold m_historyHold;
 };
