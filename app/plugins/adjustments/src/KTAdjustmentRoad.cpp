@@ -258,6 +258,7 @@ void KTImageAdjustment::StartDialog()
     m_dialogShown = true;
     VLDocumentView* view = CurrentView();
     RequireDocument(__FILE__, __LINE__);
+    m_historyHold.Reset(view->GetHistory());
     if (LayersWidget* layers = LayersWidget::GetInstance())
         layers->OnBlockStylization(true);
     view->CreatePreview();
@@ -593,6 +594,7 @@ void KTImageAdjustment::EndRoad(bool abandoned)
     // ended, a source the layer no longer shows goes back, the document is
     // unlocked and the shortcuts are on again.
     if (m_state == Idle && !m_dialogShown) {
+        m_historyHold.Reset();
         UpdateActionState();
         return;
     }
@@ -622,6 +624,8 @@ void KTImageAdjustment::EndRoad(bool abandoned)
     m_state = Idle;
     m_roadRow = -1;
     EndOperation();
+    // Steps asked for meanwhile now move over the road's own step.
+    m_historyHold.Reset();
     UpdateActionState();
 }
 

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <KTIDContainer.h>
+#include <KestUndoStack.h>
 #include <VLImage.h>
 
 #include <functional>
@@ -207,7 +208,7 @@ private:
     void Restore();
     void FinishLater(RoadState state, void (KTImageAdjustment::*finished)(int));
     // Every end of the road; abandoned (a failed assertion) also ends a
-    // dialog still up and puts the source back.
+    // dialog still up and puts the source back. Lets go of the history.
     void EndRoad(bool abandoned = false);
     void ResetDynamicScaling();
     void LockDocument();
@@ -237,6 +238,10 @@ private:
     // window is gone.
     QPointer<KTDocumentInterface> m_lockedDocument;
     RoadState m_state = Idle;
+    // The road's history stays where it is from the dialog's opening to the
+    // road's end: the preview lives in the layer, and the step pushed on OK
+    // is recorded over the pixels the dialog began with.
+    KestHistoryHold m_historyHold;
     int m_roadRow = -1;
     bool m_scalingActive = false;
     bool m_operation = false;

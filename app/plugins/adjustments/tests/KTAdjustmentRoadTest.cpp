@@ -3,6 +3,7 @@
 
 #include "AdjustmentRoadTestSupport.h"
 #include "VLTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include <SolidColorFillLayerData.h>
 #include <VLActivateAction.h>
@@ -127,6 +128,85 @@ TEST_F(AdjustmentRoad, OkOrCancelDuringARunningPreviewWaitsForFinished)
         EXPECT_EQ(!SamePixels(LayerPixels(document), before), c.kept) << c.name;
         EXPECT_EQ(History(window)->count(), rows + (c.kept ? 1 : 0)) << c.name;
         EXPECT_EQ(events.back(), c.lastEvent) << c.name;
+    }
+}
+
+// An undo that comes while an adjustment is on its road (the dialog open
+// with its preview in the layer, or OK or Cancel given while the run still
+// goes on) waits for the road's end and then moves: the stroke's step
+// stays, and every row gives back the pixels it stands for.
+TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndAndKeepsTheStepBefore)
+{
+    struct Case
+    {
+        const char* name;
+        bool undoWhileOpen;
+        // OK or Cancel given while the preview's run is held on its way.
+        bool runGoesOn;
+        bool accept;
+    };
+    const Case cases[] = {
+        {"undo while the dialog is open, then OK", true, false, true},
+        {"undo while the dialog is open, then Cancel", true, false, false},
+        {"undo while the dialog is open, then OK while the run goes on", true, true, true},
+        {"OK while the run goes on, then undo at once", false, true, true},
+        {"Cancel while the run goes on, then undo at once", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VLImageRGBA32 opened = Pattern(60, 40);
+        KTDocumentInterface* document = OpenDocument(opened);
+        KestUndoStack* history = History(int(windows.size()) - 1);
+        history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
+        const VLImageRGBA32 stroked = PaintStroke(document, history, QRect(5, 5, 10, 10));
+        ASSERT_EQ(history->count(), 2);
+        QSemaphore started;
+        QSemaphore gate;
+        if (c.runGoesOn) {
+            KTPreviewEngine::SetRunHook([&] {
+                started.release();
+                gate.acquire();
+            });
+            hue->GetAction()->trigger();
+            HueWidget()->OnHueChanged(120);
+            QMetaObject::invokeMethod(HueWidget()->GetEngine()->RestartTimer(), "timeout");
+            ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000)));
+        } else {
+            OpenHueWithPreview();
+        }
+        if (c.undoWhileOpen) {
+            history->undo();
+            EXPECT_TRUE(history->IsBusy());
+        }
+        if (c.accept)
+            hue->GetDialog()->Accept();
+        else
+            hue->GetDialog()->Reject();
+        if (c.runGoesOn) {
+            ASSERT_NE(hue->GetRoadState(), KTImageAdjustment::Idle);
+            if (!c.undoWhileOpen)
+                history->undo();
+            EXPECT_TRUE(history->IsBusy());
+            KTPreviewEngine::SetRunHook({});
+            gate.release();
+            DriveFinish();
+        }
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+        EXPECT_EQ(hue->GetRoadState(), KTImageAdjustment::Idle);
+
+        EXPECT_EQ(Rows(history), c.accept ? "Open | Brush tool | Hue Saturation" : "Open | Brush tool");
+        // The waiting undo took back the newest step: the adjustment, or
+        // the stroke when the dialog was cancelled.
+        EXPECT_EQ(history->index(), history->count() - 2);
+        EXPECT_TRUE(SamePixels(LayerPixels(document), c.accept ? stroked : opened));
+        history->setIndex(0);
+        EXPECT_TRUE(SamePixels(LayerPixels(document), opened));
+        history->setIndex(1);
+        EXPECT_TRUE(SamePixels(LayerPixels(document), stroked));
+        if (c.accept) {
+            history->setIndex(2);
+            EXPECT_FALSE(SamePixels(LayerPixels(document), stroked));
+        }
     }
 }
 
