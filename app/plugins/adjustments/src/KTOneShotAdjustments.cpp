@@ -123,6 +123,10 @@ template <class T>
 void KTOneShotAdjustmentBase::RunLayerRoad()
 {
     const uint layer = RequireLayer(__FILE__, __LINE__);
+    // The progress window's loop carries out what is queued, steps waiting
+    // for the history among them: from the copy of the pixels to the push
+    // the history stays where the copy was taken.
+    const KestHistoryHold hold(CurrentView()->GetHistory());
     KTDocumentInterface* document = CurrentDocument();
     const QRect layerRect = document->GetLayerRect(layer);
     const bool selected = document->HasSelection();
@@ -232,6 +236,8 @@ void KTInvert::InvertMask()
 {
     VLApplication::FlushData();
     const uint layer = RequireLayer(__FILE__, __LINE__);
+    // As on the layer road: the mask's copy and its step see one history.
+    const KestHistoryHold hold(CurrentView()->GetHistory());
     KTDocumentInterface* document = CurrentDocument();
     if (!document->HasLayerMask(layer))
         return;

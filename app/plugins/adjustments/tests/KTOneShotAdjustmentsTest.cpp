@@ -2,9 +2,12 @@
 // behind their progress window, each one undo step.
 
 #include "AdjustmentRoadTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include <KTOperationProgressDlg.h>
 #include <LayersWidget.h>
+
+#include <QDeadlineTimer>
 
 namespace {
 
@@ -223,6 +226,75 @@ TEST_F(OneShot, TheDocumentIsLockedDuringTheRun)
     EXPECT_EQ(after.GetPixel(3, 3).value, Inverted(grey.GetPixel(3, 3).value));
     EXPECT_FALSE(document->GetLockState());
     EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+}
+
+// The progress window's turn of the event loop carries out what waited for
+// it: an undo asked for while other work held the history, let go just
+// before the one-shot's key came. The undo waits for the one-shot's step
+// and then takes it back; the stroke's step before it stays.
+TEST_F(OneShot, AnUndoThatComesDuringTheRunWaitsForItsStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool useInvert;
+        bool onMask;
+    };
+    const Case cases[] = {
+        {"Invert", true, false},
+        {"Desaturate", false, false},
+        {"Invert of a mask", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VLImageRGBA32 opened = Pattern(120, 90);
+        KTDocumentInterface* document = OpenDocument(opened);
+        KestUndoStack* history = History(int(windows.size()) - 1);
+        history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
+        const VLImageRGBA32 stroked = PaintStroke(document, history, QRect(5, 5, 10, 10));
+        VLImageRGBA32 mask;
+        if (c.onMask) {
+            VLImageRGBA32 pixels(40, 30);
+            pixels.Fill(0x40000000u);
+            ASSERT_TRUE(document->CreateLayerMask(1, pixels, false));
+            Model(int(windows.size()) - 1)->SetMaskSelected(0, true);
+            mask = MaskPixels(document);
+        }
+        {
+            const KestHistoryHold earlier(history);
+            history->undo();
+        }
+        ASSERT_TRUE(history->IsBusy());
+        // The window's own loop runs until the run's end closes it.
+        KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+            const QDeadlineTimer limit(VLTest::Scaled(20000));
+            while (dialog->IsRunning() && !limit.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+            return dialog->IsRunning() ? 0 : dialog->Result();
+        });
+        (c.useInvert ? invert->GetAction() : desaturate->GetAction())->trigger();
+        ASSERT_EQ(KTKernelTesting::PendingAnswers(), 0);
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+
+        const std::string name = c.useInvert ? "Invert" : "Desaturate";
+        EXPECT_EQ(Rows(history), "Open | Brush tool | " + name);
+        EXPECT_EQ(history->index(), 1);
+        EXPECT_TRUE(SamePixels(LayerPixels(document), stroked));
+        if (c.onMask) {
+            EXPECT_TRUE(SamePixels(MaskPixels(document), mask));
+        }
+        history->setIndex(0);
+        EXPECT_TRUE(SamePixels(LayerPixels(document), opened));
+        history->setIndex(2);
+        if (c.onMask) {
+            EXPECT_TRUE(SamePixels(LayerPixels(document), stroked));
+            EXPECT_EQ(MaskPixels(document).GetPixel(3, 3).a(), 255 - 0x40);
+        } else {
+            EXPECT_NE(LayerPixels(document).GetPixel(7, 7).value, stroked.GetPixel(7, 7).value)
+                << "the one-shot ran over the stroke";
+            EXPECT_NE(LayerPixels(document).GetPixel(70, 50).value, stroked.GetPixel(70, 50).value);
+        }
+    }
 }
 
 // Outside the scripts: the real modal window closes by itself when the run
