@@ -217,6 +217,11 @@ void MainWindowPrivate::LoadImageInto(bool mask)
     // The view hands its document to the disposer when it goes.
     const QPointer<VLDocumentView> alive(view);
     const auto closed = [this, &alive, document] { return !alive || !Find(document); };
+    // Those loops carry out what is queued, steps waiting for the history
+    // among them: the layer chosen here stays the one the step is recorded
+    // for, and a waiting undo moves once the step is there. A closed
+    // document takes its history, and so the hold, with it.
+    const KestHistoryHold hold(view->GetHistory());
     // The layer the panel has selected, else the top one.
     uint layer = 1;
     for (int row = 0; row + 1 < int(document->GetLayerCount()); ++row) {
