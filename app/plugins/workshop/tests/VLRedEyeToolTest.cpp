@@ -7,6 +7,7 @@
 // operation alone: its progress over both passes and a single task.
 
 #include "VLBrushToolTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
@@ -327,6 +328,47 @@ TEST_F(RedEyeToolTest, WithASelectionOnlyItsPixelsChangeAndTheUndoCoversOnlyItsP
     for (int y = 30; y < 90; ++y)
         for (int x = 50; x < 110; ++x)
             ASSERT_EQ(Layer(1).GetPixel(x, y).value, before.GetPixel(x, y).value) << x << "," << y;
+}
+
+// The correction runs behind its progress window, whose loop carries out
+// what is queued: an undo that waited while other work held the history,
+// let go just as the button came up, waits for the correction's step and
+// then takes it back. The correction before it keeps its row and its
+// pixels, and the later one is not recorded over the undone one's pixels.
+TEST_F(RedEyeToolTest, AnUndoThatComesDuringTheCorrectionWaitsForItsStep)
+{
+    FaceDocument(QSize(180, 120));
+    const int rows = History()->count();
+    const QRect left = Corrects(QPointF(20, 30), QPointF(85, 90));
+    const QRect right = Corrects(QPointF(95, 30), QPointF(160, 90));
+    Drag(QPointF(20, 30), QPointF(85, 90));
+    ASSERT_EQ(History()->count(), rows + 1);
+    Drag(QPointF(95, 30), QPointF(160, 90), true);
+    {
+        const KestHistoryHold earlier(History());
+        History()->undo();
+    }
+    ASSERT_TRUE(History()->IsBusy());
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(160, 90)));
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+
+    EXPECT_EQ(History()->count(), rows + 2);
+    EXPECT_EQ(History()->index(), rows);
+    EXPECT_EQ(History()->redoText(), QStringLiteral("Red eyes reduction"));
+    const auto expect = [this](bool leftDone, bool rightDone, const QRect& l, const QRect& r) {
+        const VLImageRGBA32 now = Layer(1);
+        for (int y = 0; y < before.Height(); ++y)
+            for (int x = 0; x < before.Width(); ++x) {
+                const quint32 was = before.GetPixel(x, y).value;
+                const bool done = (leftDone && l.contains(x, y)) || (rightDone && r.contains(x, y));
+                ASSERT_EQ(now.GetPixel(x, y).value, done ? Corrected(was, 1.0) : was) << x << "," << y;
+            }
+    };
+    expect(true, false, left, right);
+    History()->setIndex(rows - 1);
+    expect(false, false, left, right);
+    History()->setIndex(rows + 1);
+    expect(true, true, left, right);
 }
 
 TEST_F(RedEyeToolTest, APoolOfOneThreadStillCompletesAtTheBarsLevel)

@@ -346,6 +346,10 @@ void VLRedEyeCorrection::CorrectRect(const QRect& rect)
         end();
         return;
     }
+    // The progress window's loop carries out what is queued, steps waiting
+    // for the history among them: from the copy of the layer to the push the
+    // history stays where the copy was taken.
+    const KestHistoryHold hold(view->GetHistory());
     const uint index = uint(layer);
     const QRect layerRect = document->GetLayerRect(index);
     const QRect part = rect.intersected(layerRect).translated(-layerRect.topLeft());
