@@ -3786,6 +3786,72 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
     }
 }
 
+// The picture is read behind the load dialog, whose loop carries out what is
+// queued: an undo that waited while other work held the history, let go
+// just before the load began, waits for the load's step and then takes it
+// back. The layer the load was given stays its target and the row before
+// the load stays.
+TEST_F(MainWindowTest, AnUndoThatComesDuringTheReadWaitsForTheLoadsStep)
+{
+    VLApplication::LoadPlugins(FilePlugins());
+    QImage dropped(12, 9, QImage::Format_ARGB32);
+    dropped.fill(qRgba(200, 40, 40, 255));
+    const QString droppedFile = temporary.path() + "/dropped.png";
+    ASSERT_TRUE(dropped.save(droppedFile));
+    QImage picture(8, 6, QImage::Format_ARGB32);
+    picture.fill(qRgba(30, 60, 220, 255));
+    const QString pictureFile = temporary.path() + "/picture.png";
+    ASSERT_TRUE(picture.save(pictureFile));
+    for (const bool mask : {false, true}) {
+        SCOPED_TRACE(mask ? "Load image to mask" : "Load image to layer");
+        KTDocumentInterface* document = Add("target", "/photos/target.velx");
+        KestUndoStack* stack = StackOf(document);
+        main->OnDropLayerFiles({droppedFile});
+        ASSERT_EQ(document->GetLayerCount(), 3u);
+        ASSERT_EQ(document->GetLayerRect(1), QRect(0, 0, 12, 9));
+        const QRect below = document->GetLayerRect(2);
+        KTDocumentModel* model = WindowOf(document)->GetView()->GetModel();
+        for (int row = 0; row + 1 < int(document->GetLayerCount()); ++row)
+            model->SetLayerSelected(row, row == 0);
+        {
+            const KestHistoryHold earlier(stack);
+            stack->undo();
+        }
+        ASSERT_TRUE(stack->IsBusy());
+        KTKernelTesting::AnswerFileDialog({pictureFile});
+        if (mask)
+            main->OnLoadImageToMask();
+        else
+            main->OnLoadImageToLayer();
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(stack));
+
+        EXPECT_EQ(stack->count(), 3);
+        EXPECT_EQ(stack->GetItemMeta(1, 0).toString(), "Add layers");
+        EXPECT_EQ(stack->GetItemMeta(2, 0).toString(), mask ? "Load image to mask" : "Load image to layer");
+        EXPECT_EQ(stack->index(), 1);
+        ASSERT_EQ(document->GetLayerCount(), 3u);
+        EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 12, 9));
+        EXPECT_FALSE(document->HasLayerMask(1));
+        stack->redo();
+        KTRGBA32i pixel;
+        if (mask) {
+            EXPECT_TRUE(document->HasLayerMask(1));
+        } else {
+            EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 8, 6));
+            ASSERT_TRUE(document->GetLayerPixel(1, QPoint(3, 3), pixel));
+            EXPECT_EQ(quint32(pixel), 0xFF1E3CDCu);
+        }
+        EXPECT_EQ(document->GetLayerRect(2), below) << "the layer below is not the target";
+        EXPECT_FALSE(document->HasLayerMask(2));
+        stack->setIndex(0);
+        EXPECT_EQ(document->GetLayerCount(), 2u);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        EXPECT_TRUE(main->CloseAllDocuments());
+        Settle();
+    }
+}
+
 // The questions before a write (flatten the layers? replace the file?) run
 // event loops too, in which the document may be asked to close: it refuses
 // until the command ends, and the command writes as answered.
