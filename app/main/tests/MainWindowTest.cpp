@@ -5,9 +5,6 @@
 #include "VLShellTestPrinting.h"
 #include "VLTestSupport.h"
 #include "VLHistoryWaits.h"
-
-#include <QCursor>
-#include <QGuiApplication>
 #include "VLDialogTestSupport.h"
 #include "EmptyCommandData.h"
 #include "KTDocumentFactory.h"
@@ -23,6 +20,8 @@
 #include "KTLayerDelegate.h"
 #include "LayersWidget.h"
 #include "KTChannelsListView.h"
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>

@@ -5,6 +5,7 @@
 // counts and cancels, and the refusals (locks, memory, foreign pictures).
 
 #include "VLWorkshopFixtures.h"
+#include "VLHistoryWaits.h"
 
 #include "ClipboardTool.h"
 #include "KTClipboardPasteToMask.h"
@@ -13,6 +14,7 @@
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
+#include "KTMessageBox.h"
 #include "KTShortcut.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
@@ -392,16 +394,38 @@ TEST_F(ClipboardTest, MergedCopyAndTheRefusedCuts)
     EXPECT_FALSE(clip->GetAction(ClipboardTool::CutAction)->isEnabled()) << "text layers are not cut";
 }
 
-TEST_F(ClipboardTest, ClosingTheDocumentDropsAPendingCopy)
+// A delayed copy of a document that closes meanwhile goes with it; a delayed
+// cut holds the history for its step, so the close waits for the cut and
+// asks about the document it left.
+TEST_F(ClipboardTest, ClosingTheDocumentDropsAPendingCopyAndWaitsForAPendingCut)
 {
-    KTDocumentInterface* document = Document(QSize(100, 100), ClipFilled(QSize(100, 100), 0xFF102030u));
-    Select(document, QRect(0, 0, 10, 10));
-    clip->StartCut();
-    main->GetDocumentArea()->CloseDocument(WindowOf(document));
+    KTDocumentInterface* copied = Document(QSize(100, 100), ClipFilled(QSize(100, 100), 0xFF102030u));
+    Select(copied, QRect(0, 0, 10, 10));
+    clip->StartCopy();
+    EXPECT_TRUE(main->GetDocumentArea()->CloseDocument(WindowOf(copied)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(clip->IsPending());
     clip->FinishDelay();
     EXPECT_TRUE(clip->GetEntries().isEmpty());
+
+    KTDocumentInterface* cut = Document(QSize(100, 100), ClipFilled(QSize(100, 100), 0xFF102030u));
+    Select(cut, QRect(0, 0, 10, 10));
+    KestUndoStack* history = Stack(cut);
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    clip->StartCut();
+    EXPECT_FALSE(main->GetDocumentArea()->CloseDocument(WindowOf(cut)));
+    EXPECT_TRUE(clip->IsPending());
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    // The delay ends: the cut's step, then the question.
+    clip->FinishDelay();
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(clip->GetEntries().size(), 1);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.endsWith("has not been saved!"));
+    EXPECT_EQ(WindowOf(cut), nullptr) << "closed after Don't save";
 }
 
 // ---- the history and the system clipboard ---------------------------------------
@@ -638,6 +662,36 @@ TEST_F(ClipboardTest, PasteIntoTheMaskIsOneStepAndAFailureIsReported)
     EXPECT_EQ(stack->count(), now);
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, QStringLiteral("Cannot paste. Unexpected error occurred."));
+}
+
+// Paste into a mask runs behind its progress window, whose loop carries out
+// what is queued: an undo that waited while other work held the history,
+// let go just as the paste began, waits for the paste's step and then takes
+// it back; the paste before it keeps its row and its pixels.
+TEST_F(ClipboardTest, AnUndoThatComesDuringAPasteIntoTheMaskWaitsForItsStep)
+{
+    KTDocumentInterface* document = Document(QSize(100, 100), ClipFilled(QSize(100, 100), 0xFF000000u));
+    ASSERT_TRUE(document->CreateLayerMask(1, ClipFilled(QSize(100, 100), 0u), false));
+    document->GetModel()->SetMaskSelected(0, true);
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 100, 50));
+    QGuiApplication::clipboard()->setImage(picture);
+    KestUndoStack* stack = Stack(document);
+    const int steps = stack->count();
+    clip->Paste();
+    ASSERT_EQ(stack->count(), steps + 1);
+    {
+        const KestHistoryHold earlier(stack);
+        stack->undo();
+    }
+    ASSERT_TRUE(stack->IsBusy());
+    clip->Paste();
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(stack));
+    EXPECT_EQ(stack->count(), steps + 2);
+    EXPECT_EQ(stack->index(), steps);
+    EXPECT_EQ(document->GetLayerMaskForRead(1)->GetPixel(5, 5).a(), 125) << "the first paste stays";
+    stack->setIndex(steps - 1);
+    EXPECT_EQ(document->GetLayerMaskForRead(1)->GetPixel(5, 5).a(), 0) << "undone to the start";
 }
 
 // The tool owns its actions and the separator it files in the Edit menu:

@@ -655,6 +655,9 @@ void ClipboardTool::PasteIntoMask(int index)
 {
     if (m_currentRow < 0 || m_currentRow >= m_entries.size())
         return;
+    // The mask is copied here and its step pushed after the progress
+    // window's loop: the history stays where it is until then.
+    const KestHistoryHold hold(m_history);
     bool maskType = true;
     if (!m_document->GetMaskType(uint(index), maskType))
         maskType = true;
