@@ -27,9 +27,11 @@
 // held with its undo, so a refusal or an exception on the way gives every
 // one back; the painter's PaintFinished gives them back after the commit
 // (one LayerPaintCommand or LayerMaskPaintCommand). A tool change is refused
-// while a stroke runs; a step of the view's history (an undo or redo by key,
-// another command pushed) while a stroke runs or finishes ends the stroke
-// and waits for its commit first, so the step comes after it.
+// while the pen paints; a step of the view's history (an undo or redo by
+// key, another command pushed) while a stroke runs or finishes ends the
+// stroke and waits for its commit first, so the step comes after it. A
+// press, a path to paint, a right click or a tool change that comes while
+// the last stroke finishes waits for its commit and is then taken.
 //
 // Timers: the stabiliser (50 ms, single shot, restarted by every move while
 // smoothing is on) settles the smoothed pen when the pen rests; the airbrush
@@ -160,6 +162,10 @@ public:
     bool IsStabiliserRunning() const;
 
 protected:
+    // A stroke still finishing is painted and recorded before this returns
+    // (nothing while none is).
+    void WaitForFinishingStroke();
+
     // The paint function CreateTraceProcessor made (not owned; null after
     // DeletePaintFunction).
     void SetPaintFunction(VLBrushPaintFunction* function);

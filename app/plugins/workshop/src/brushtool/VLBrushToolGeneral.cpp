@@ -400,6 +400,9 @@ VLBrushToolbarWidget* VLBrushToolGeneral::GetBrushToolBar() const
 
 bool VLBrushToolGeneral::IsAllowChange()
 {
+    // A tool key pressed while the last stroke finishes is taken once the
+    // stroke is recorded; while the pen paints the tool stays.
+    WaitForFinishingStroke();
     return d->state == Idle;
 }
 
@@ -956,7 +959,13 @@ void VLBrushToolGeneral::OnCurrentBrushChanged(IBrush* brush)
 void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
                                       const Tablet::TabletProperties& tablet)
 {
-    if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
+    if (button != Qt::LeftButton || !d->painter)
+        return;
+    // A stroke begun while the last one still finishes (a quick second
+    // stroke) begins once that one is recorded, so both are painted, in
+    // the order they were made.
+    WaitForFinishingStroke();
+    if (d->state != Idle || !CanPaint(pos))
         return;
     // Also when the painter has no tracer: its thread could not be made
     // last time (the address space used up), and may be now.
@@ -972,7 +981,10 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
 void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
                                        const Tablet::TabletProperties& tablet)
 {
-    if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
+    if (button != Qt::LeftButton || !d->painter)
+        return;
+    WaitForFinishingStroke();
+    if (d->state != Idle || !CanPaint(pos))
         return;
     if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
@@ -1138,6 +1150,8 @@ void VLBrushToolGeneral::OnMouseMove(const QPointF& pos, const QPointF&, Qt::Mou
 
 void VLBrushToolGeneral::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons)
 {
+    if (button == Qt::RightButton)
+        WaitForFinishingStroke();
     if (button == Qt::RightButton && d->state == Idle) {
         if (d->picker)
             d->picker->Popup(QCursor::pos());
@@ -1177,6 +1191,12 @@ void VLBrushToolGeneral::FinishStroke()
     d->painter->WaitForFinished();
 }
 
+void VLBrushToolGeneral::WaitForFinishingStroke()
+{
+    if (d->state == Finishing)
+        FinishStroke();
+}
+
 void VLBrushToolGeneral::AirbrushTick()
 {
     if (d->state == Painting && d->painter)
@@ -1191,6 +1211,7 @@ void VLBrushToolGeneral::StabiliserTimeout()
 
 bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
 {
+    WaitForFinishingStroke();
     if (d->state != Idle || !d->painter || path.isEmpty())
         return false;
     const QPointF first = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();

@@ -133,6 +133,10 @@ void VLHealingBrushTool::OnMousePress(const QPointF& pos, Qt::MouseButton button
     const bool pick = KestAppKeyHook::KeyState(PickKey());
     if (pick && GetCurrentLayerIndex() < 1)
         return;
+    // The last stroke, still finishing, holds the lock of its own document,
+    // which may be the source: it is recorded first and lets go of it.
+    if (!pick && button == Qt::LeftButton)
+        WaitForFinishingStroke();
     // A source document busy with a long operation gives no texture.
     if (!pick && GetSourceDocument() && m_sourceLocked && GetPaintState() == Idle)
         return;
