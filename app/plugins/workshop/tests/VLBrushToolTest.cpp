@@ -5,6 +5,7 @@
 // airbrush, activations, and strokes that cannot begin.
 
 #include "VLBrushToolTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include "IBrushAirbrush.h"
 #include "IBrushFactory.h"
@@ -93,6 +94,7 @@ protected:
             EXPECT_FALSE(layers->IsStylizationBlocked());
         }
         EXPECT_TRUE(tool->IsAllowChange());
+        EXPECT_FALSE(History()->IsBusy());
     }
 };
 
@@ -612,6 +614,37 @@ TEST_F(BrushToolBaseTest, WhatComesWhileAStrokeFinishesIsCarriedOutOnceTheStroke
         picker->hide();
         ExpectNothingHeld();
     }
+}
+
+// A press while the view's history waits for other work (a hold, as a long
+// operation takes it, with an undo waiting behind it) is refused, and the
+// canvas shows the busy cursor meanwhile: begun, the stroke would be what
+// that earlier undo takes back. Once the work is done the undo takes back
+// the step before, the brush cursor is back and a press paints.
+TEST_F(BrushToolBaseTest, APressWhileTheHistoryWaitsIsRefusedWithTheBusyCursor)
+{
+    ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
+    const int row = History()->index();
+    const Qt::CursorShape brushCursor = Viewport()->cursor().shape();
+    ASSERT_NE(brushCursor, Qt::BusyCursor);
+    {
+        KestHistoryHold work(History());
+        EXPECT_EQ(Viewport()->cursor().shape(), Qt::BusyCursor);
+        History()->undo();
+        Press(QPointF(100, 20));
+        EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle);
+        MoveTo(QPointF(100, 100));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(100, 100)));
+        EXPECT_EQ(Pixel(100, 40), White);
+    }
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+    EXPECT_EQ(History()->index(), row - 1);
+    EXPECT_EQ(Pixel(40, 60), White);
+    EXPECT_EQ(Viewport()->cursor().shape(), brushCursor);
+    ASSERT_TRUE(Stroke({QPointF(100, 20), QPointF(100, 100)}));
+    EXPECT_EQ(History()->index(), row);
+    EXPECT_EQ(Pixel(100, 40), Black);
+    ExpectNothingHeld();
 }
 
 // End to end: a white document in a real window, strokes as a user paints.

@@ -56,6 +56,7 @@
 #include "VLUsageEventLog.h"
 #include "VLWorkshop.h"
 
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 
 #include <opencv2/imgproc.hpp>
@@ -1054,10 +1055,10 @@ TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickU
 // Every brush tool with a second stroke begun at once after the first and
 // an undo at once after the second, nothing waiting between them: the first
 // stroke still finishes when the second is pressed, so the second begins
-// once the first is recorded; the undo comes after the second stroke's step
-// and takes back that stroke alone. Both strokes are rows of the history
-// and paint what they paint with the program idle between them, the second
-// over the first.
+// once the first is recorded; the undo waits, with the busy cursor, for the
+// second stroke's step and then takes back that stroke alone. Both strokes
+// are rows of the history and paint what they paint with the program idle
+// between them, the second over the first.
 TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInTheOrderTheyCame)
 {
     const QSize size(240, 160);
@@ -1148,8 +1149,12 @@ TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInT
             MoveTo(second.at(i));
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(second.last()));
         History()->undo();
+        EXPECT_TRUE(History()->IsBusy()) << "the undo waits for the stroke's step";
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
         ASSERT_TRUE(WaitForCommit());
         settle();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(History()->count(), start + 3);
         EXPECT_EQ(History()->index(), start + 1);
         for (int row : {start + 1, start + 2})

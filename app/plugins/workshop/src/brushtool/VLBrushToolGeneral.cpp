@@ -47,6 +47,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTransform>
 
@@ -448,17 +449,38 @@ void VLBrushToolGeneral::UpdateCursorAsync()
     // Queued, so a burst of brush changes builds the cursor once it settles.
     QTimer::singleShot(0, this, [this]() {
         d->cursor = CreateBrushCursor();
-        if (IsActive())
-            if (VLDocumentView* view = GetDocumentView())
-                view->SetOverrideCursor(d->state == Finishing ? QCursor(Qt::WaitCursor) : d->cursor);
+        RefreshCursor();
     });
+}
+
+void VLBrushToolGeneral::RefreshCursor()
+{
+    if (IsActive())
+        if (VLDocumentView* view = GetDocumentView())
+            view->SetOverrideCursor(ShownCursor());
 }
 
 void VLBrushToolGeneral::UpdateCursor(const QPointF&)
 {
     d->cursor = CreateBrushCursor();
     if (VLDocumentView* view = GetDocumentView())
-        view->SetOverrideCursor(d->cursor);
+        view->SetOverrideCursor(ShownCursor());
+}
+
+QCursor VLBrushToolGeneral::ShownCursor() const
+{
+    if (d->state == Finishing)
+        return QCursor(Qt::WaitCursor);
+    if (d->state == Idle && !TakesPresses())
+        return QCursor(Qt::BusyCursor);
+    return d->cursor;
+}
+
+bool VLBrushToolGeneral::TakesPresses() const
+{
+    VLDocumentView* view = GetDocumentView();
+    const KestUndoStack* history = view ? view->GetHistory() : nullptr;
+    return !history || !history->IsBusy();
 }
 
 void VLBrushToolGeneral::SetPresets(const QList<IBrush*>& presets)
@@ -818,6 +840,8 @@ void VLBrushToolGeneral::OnViewAttached(VLDocumentView* view)
             if (d->state != Idle && d->history == history)
                 FinishStroke();
         });
+        // Presses are refused while the history is busy: the cursor says so.
+        d->viewLinks << connect(history, &KestUndoStack::busyChanged, this, [this](bool) { RefreshCursor(); });
     }
     if (IsActive())
         ActivateBar();
@@ -965,7 +989,7 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
     // stroke) begins once that one is recorded, so both are painted, in
     // the order they were made.
     WaitForFinishingStroke();
-    if (d->state != Idle || !CanPaint(pos))
+    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     // Also when the painter has no tracer: its thread could not be made
     // last time (the address space used up), and may be now.
@@ -984,7 +1008,7 @@ void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton butto
     if (button != Qt::LeftButton || !d->painter)
         return;
     WaitForFinishingStroke();
-    if (d->state != Idle || !CanPaint(pos))
+    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
@@ -1172,6 +1196,9 @@ void VLBrushToolGeneral::EndStroke(const QPointF& pos)
     d->stabiliser->stop();
     d->painter->LineTo(VLPixelRatioRound::MapFromCanvas(pos), d->lastSample);
     d->state = Finishing;
+    // The last dabs are painted and the step pushed after this returns: a
+    // step of the history meanwhile waits for it.
+    d->historyHold.Reset(d->history);
     d->painter->End();
     if (VLDocumentView* view = d->view)
         view->SetOverrideCursor(QCursor(Qt::WaitCursor));
@@ -1212,7 +1239,7 @@ void VLBrushToolGeneral::StabiliserTimeout()
 bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
 {
     WaitForFinishingStroke();
-    if (d->state != Idle || !d->painter || path.isEmpty())
+    if (d->state != Idle || !d->painter || path.isEmpty() || !TakesPresses())
         return false;
     const QPointF first = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
     if (!CanPaint(first))
@@ -1265,12 +1292,16 @@ bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
     d->painter->Path(QTransform::fromScale(VLPixelRatioRound::GetPixelRatio(), VLPixelRatioRound::GetPixelRatio())
                          .map(path));
     d->state = Finishing;
+    d->historyHold.Reset(d->history);
     d->painter->End();
     return true;
 }
 
 void VLBrushToolGeneral::OnPaintComplete()
 {
+    // The steps that waited for the stroke's are carried out once it is
+    // pushed, or once the stroke is given up.
+    const auto letHistoryGo = qScopeGuard([this] { d->historyHold.Reset(); });
     if (d->state == Idle)
         return;
     bool outOfMemory = false;
@@ -1306,6 +1337,8 @@ void VLBrushToolGeneral::OnPaintComplete()
     VLBrushToolGeneralPrivate::Give(d->held.stylisation);
     VLBrushToolGeneralPrivate::Give(d->held.shortcuts);
     d->eraserStroke = false;
+    // Before the message, which waits for the user.
+    d->historyHold.Reset();
     if (outOfMemory)
         TellNotEnoughMemory();
 }
