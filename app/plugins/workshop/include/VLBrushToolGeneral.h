@@ -27,9 +27,16 @@
 // held with its undo, so a refusal or an exception on the way gives every
 // one back; the painter's PaintFinished gives them back after the commit
 // (one LayerPaintCommand or LayerMaskPaintCommand). A tool change is refused
-// while a stroke runs; a step of the view's history (an undo or redo by key,
-// another command pushed) while a stroke runs or finishes ends the stroke
-// and waits for its commit first, so the step comes after it.
+// while the pen paints; a step of the view's history (an undo or redo by
+// key, another command pushed) while the pen paints ends the stroke and
+// waits for its commit first, so the step comes after it. From the release
+// until its step is pushed the stroke holds the view's history: an undo,
+// redo or history jump meanwhile waits for the step and is then carried
+// out (a push still finishes the stroke first). A press, a path to paint, a
+// right click or a tool change that comes while the last stroke finishes
+// waits for its commit and is then taken; a press or a path while the
+// history has other work or steps waiting is refused, the canvas showing
+// the busy cursor meanwhile.
 //
 // Timers: the stabiliser (50 ms, single shot, restarted by every move while
 // smoothing is on) settles the smoothed pen when the pen rests; the airbrush
@@ -124,7 +131,11 @@ public:
                                int layer, bool applyOnFirstRedo);
     // Waits for the painter, deletes it, then DeletePaintFunction.
     void ReleasePainter();
+    // The brush cursor built anew once the current events are handled.
     void UpdateCursorAsync();
+    // The view shows the cursor the tool's state asks for now (the brush
+    // cursor as last built); nothing while the tool is not in effect.
+    void RefreshCursor();
 
     // The presets (owned; released through the brush factory). The presets
     // file is read by whoever fills them.
@@ -160,6 +171,16 @@ public:
     bool IsStabiliserRunning() const;
 
 protected:
+    // A stroke still finishing is painted and recorded before this returns
+    // (nothing while none is).
+    void WaitForFinishingStroke();
+    // Whether a press now may begin a stroke [the view's history neither
+    // held by other work nor with steps waiting, which would move the
+    // history under the stroke or be recorded after it]. While not, the idle
+    // tool shows the busy cursor over the canvas and refuses presses; a
+    // tool whose answer changes calls RefreshCursor.
+    virtual bool TakesPresses() const;
+
     // The paint function CreateTraceProcessor made (not owned; null after
     // DeletePaintFunction).
     void SetPaintFunction(VLBrushPaintFunction* function);
@@ -197,6 +218,9 @@ private:
     // Ends the running stroke at its last point and waits until it is
     // painted and recorded.
     void FinishStroke();
+    // The cursor the view shows now: the wait cursor while a stroke
+    // finishes, the busy one while presses are refused, else the brush's.
+    QCursor ShownCursor() const;
     void ActivateBar();
     void LeaveBar();
     // The picker, the bar's compact popup and the brush settings panel list

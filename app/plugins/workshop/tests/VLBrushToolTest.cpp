@@ -5,6 +5,7 @@
 // airbrush, activations, and strokes that cannot begin.
 
 #include "VLBrushToolTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include "IBrushAirbrush.h"
 #include "IBrushFactory.h"
@@ -44,6 +45,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace VLBrushToolTest;
@@ -92,6 +94,7 @@ protected:
             EXPECT_FALSE(layers->IsStylizationBlocked());
         }
         EXPECT_TRUE(tool->IsAllowChange());
+        EXPECT_FALSE(History()->IsBusy());
     }
 };
 
@@ -559,6 +562,89 @@ TEST_F(BrushToolBaseTest, TheToolGoesMidStrokeWithoutHarm)
     tool = nullptr;
     EXPECT_FALSE(document->GetLockState());
     EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+}
+
+// What comes at once after a stroke's release, while the stroke still
+// finishes (nothing waits between them): the stroke is recorded first, then
+// what came is carried out.
+TEST_F(BrushToolBaseTest, WhatComesWhileAStrokeFinishesIsCarriedOutOnceTheStrokeIsRecorded)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> send;
+        int steps; // the history's new rows, the stroke's among them
+        std::function<void()> check;
+    };
+    SelectBrushWidget* picker = tool->GetBrushPicker();
+    ASSERT_NE(picker, nullptr);
+    const Case cases[] = {
+        {"the pen's eraser end",
+         [this] { EXPECT_TRUE(PenStroke({QPointF(100, 20), QPointF(100, 100)}, {1.0, 1.0}, true)); }, 2,
+         [this] { EXPECT_EQ(Alpha(Pixel(100, 60)), 0); }},
+        {"a path to paint",
+         [this] {
+             QPainterPath path(QPointF(30, 100));
+             path.lineTo(QPointF(170, 100));
+             EXPECT_TRUE(tool->PaintPath(path));
+         },
+         2, [this] { EXPECT_EQ(Pixel(100, 100), Black); }},
+        {"another tool", [this] { EXPECT_TRUE(Activate(Tool(QStringLiteral("Other")))); }, 1,
+         [this] { EXPECT_FALSE(tool->IsActive()); }},
+        {"a right click", [this] { QTest::mouseClick(Viewport(), Qt::RightButton, {}, ViewportPoint(QPointF(50, 90))); },
+         1, [picker] { EXPECT_TRUE(picker->isVisible()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhiteDocument(QSize(200, 150));
+        ASSERT_TRUE(Activate(tool));
+        auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
+        ASSERT_NE(bar, nullptr);
+        bar->SetOpacity(100);
+        const int rows = History()->count();
+        Press(QPointF(20, 60));
+        MoveTo(QPointF(180, 60));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(180, 60)));
+        ASSERT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Finishing);
+        c.send();
+        ASSERT_TRUE(WaitForCommit());
+        EXPECT_EQ(History()->count(), rows + c.steps);
+        EXPECT_EQ(Pixel(40, 60), Black) << "the stroke";
+        c.check();
+        picker->hide();
+        ExpectNothingHeld();
+    }
+}
+
+// A press while the view's history waits for other work (a hold, as a long
+// operation takes it, with an undo waiting behind it) is refused, and the
+// canvas shows the busy cursor meanwhile: begun, the stroke would be what
+// that earlier undo takes back. Once the work is done the undo takes back
+// the step before, the brush cursor is back and a press paints.
+TEST_F(BrushToolBaseTest, APressWhileTheHistoryWaitsIsRefusedWithTheBusyCursor)
+{
+    ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
+    const int row = History()->index();
+    const Qt::CursorShape brushCursor = Viewport()->cursor().shape();
+    ASSERT_NE(brushCursor, Qt::BusyCursor);
+    {
+        KestHistoryHold work(History());
+        EXPECT_EQ(Viewport()->cursor().shape(), Qt::BusyCursor);
+        History()->undo();
+        Press(QPointF(100, 20));
+        EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle);
+        MoveTo(QPointF(100, 100));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(100, 100)));
+        EXPECT_EQ(Pixel(100, 40), White);
+    }
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+    EXPECT_EQ(History()->index(), row - 1);
+    EXPECT_EQ(Pixel(40, 60), White);
+    EXPECT_EQ(Viewport()->cursor().shape(), brushCursor);
+    ASSERT_TRUE(Stroke({QPointF(100, 20), QPointF(100, 100)}));
+    EXPECT_EQ(History()->index(), row);
+    EXPECT_EQ(Pixel(100, 40), Black);
+    ExpectNothingHeld();
 }
 
 // End to end: a white document in a real window, strokes as a user paints.

@@ -1,5 +1,6 @@
 #include "VLBrushToolTestSupport.h"
 #include "VLTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include "IBrushFactory.h"
 #include "KTDocumentFactory.h"
@@ -193,12 +194,17 @@ bool BrushToolTest::Release(const QPointF& point)
 
 bool BrushToolTest::WaitForCommit()
 {
-    if (!painting || painting->GetPaintState() == VLBrushToolGeneral::Idle)
-        return true;
-    QSignalSpy finished(painting->GetPainter(), &VLBrushPainter::PaintFinished);
-    if (painting->GetPaintState() != VLBrushToolGeneral::Idle && !finished.wait(VLTest::Scaled(30000)))
-        return false;
-    return painting->GetPaintState() == VLBrushToolGeneral::Idle;
+    if (painting && painting->GetPaintState() != VLBrushToolGeneral::Idle) {
+        QSignalSpy finished(painting->GetPainter(), &VLBrushPainter::PaintFinished);
+        if (painting->GetPaintState() != VLBrushToolGeneral::Idle && !finished.wait(VLTest::Scaled(30000)))
+            return false;
+    }
+    // Steps asked of the history while the stroke finished waited for its
+    // step; they are carried out on a later turn of the event loop.
+    if (VLDocumentView* view = document ? View() : nullptr)
+        if (!VLTest::WaitUntilHistoryIdle(view->GetHistory()))
+            return false;
+    return !painting || painting->GetPaintState() == VLBrushToolGeneral::Idle;
 }
 
 bool BrushToolTest::Stroke(const QList<QPointF>& points, Qt::MouseButton button)

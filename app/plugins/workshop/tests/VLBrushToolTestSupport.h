@@ -93,7 +93,8 @@ protected:
     bool Release(const QPointF& point);
     // The pen: tablet events with pressure (eraser end when eraser is set).
     bool PenStroke(const QList<QPointF>& points, const QList<double>& pressures, bool eraser);
-    // Waits for the painter's completion when a stroke is finishing.
+    // Waits for the painter's completion when a stroke is finishing, and
+    // for the steps the history was asked for meanwhile.
     bool WaitForCommit();
     QPoint ViewportPoint(const QPointF& scene) const;
     // The scene point the viewport point maps back to (what the tool gets).

@@ -38,6 +38,7 @@
 #include "VLEraserToolbar.h"
 #include "VLFailingAllocations.h"
 #include "VLHealingBrushTool.h"
+#include "VLHealingBrushToolbar.h"
 #include "VLLiquifyRow.h"
 #include "VLLiquifyTool.h"
 #include "VLLiquifyToolbar.h"
@@ -51,9 +52,11 @@
 #include <QPainterPath>
 #include "VLSpotHealingTool.h"
 #include "VLStampTool.h"
+#include "VLStampToolbar.h"
 #include "VLUsageEventLog.h"
 #include "VLWorkshop.h"
 
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 
 #include <opencv2/imgproc.hpp>
@@ -1046,6 +1049,123 @@ TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickU
             const QString difference = CanvasDifference(document, View());
             EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
         }
+    }
+}
+
+// Every brush tool with a second stroke begun at once after the first and
+// an undo at once after the second, nothing waiting between them: the first
+// stroke still finishes when the second is pressed, so the second begins
+// once the first is recorded; the undo waits, with the busy cursor, for the
+// second stroke's step and then takes back that stroke alone. Both strokes
+// are rows of the history and paint what they paint with the program idle
+// between them, the second over the first.
+TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInTheOrderTheyCame)
+{
+    const QSize size(240, 160);
+    VLImageRGBA32 picture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.SetPixel(x, y, KTRGBA32i(PatternPixel(x, y)));
+    VLImageRGBA32 white(size.width(), size.height());
+    white.Fill(KTRGBA32i(White));
+    top->resize(1000, 800);
+    top->show();
+    struct Case
+    {
+        const char* what;
+        VLBrushToolGeneral* tool;
+        bool source; // Alt-click a source first
+    };
+    const Case cases[] = {
+        {"brush", brush, false},         {"eraser", eraser, false},      {"blur", blur, false},
+        {"dodge", dodge, false},         {"burn", burn, false},          {"spot healing", healing, false},
+        {"liquify", liquify, false},     {"clone stamp", stamp, true},   {"healing brush", healingBrush, true},
+    };
+    // The second stroke starts where the first ends and crosses it.
+    const QList<QPointF> first{QPointF(40, 80), QPointF(80, 80), QPointF(120, 80)};
+    const QList<QPointF> second{QPointF(120, 60), QPointF(120, 80), QPointF(125, 110)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* sourced = qobject_cast<VLStampTool*>(c.tool);
+        // A fresh document with the tool ready; the row before the strokes.
+        const auto prepare = [&]() -> int {
+            WhiteDocument(size);
+            document->SetLayerImage(1, picture);
+            EXPECT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
+            document->BlendAll();
+            // Chosen afresh, so what a tool reads as it comes (the liquify's
+            // work data) is the picture.
+            EXPECT_TRUE(Activate(c.tool == brush ? static_cast<VLBrushToolGeneral*>(eraser) : brush));
+            EXPECT_TRUE(Activate(c.tool));
+            c.tool->SetPresets({MakePreset(30)});
+            c.tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+            if (auto* bar = qobject_cast<VLDodgeToolbar*>(c.tool->GetBrushToolBar()))
+                bar->SetExposure(100);
+            // The source is the layer itself, which holds the first stroke
+            // once it is recorded (the composite follows on its own thread).
+            if (auto* bar = qobject_cast<VLStampToolbar*>(c.tool->GetBrushToolBar()))
+                bar->SetAllLayers(false);
+            if (auto* bar = qobject_cast<VLHealingBrushToolbar*>(c.tool->GetBrushToolBar()))
+                bar->SetAllLayers(false);
+            painting = c.tool;
+            if (c.source && sourced) {
+                Settle(sourced);
+                QTest::keyPress(Viewport(), Qt::Key_Alt);
+                QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(60, 30)));
+                QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(60, 30)));
+                QTest::keyRelease(Viewport(), Qt::Key_Alt);
+                Settle(sourced);
+                EXPECT_EQ(sourced->GetSourceDocument(), document);
+            }
+            return History()->index();
+        };
+        const auto settle = [&]() {
+            if (sourced)
+                Settle(sourced);
+        };
+
+        // The strokes with the program idle between them.
+        prepare();
+        ASSERT_TRUE(Stroke(first));
+        settle();
+        const VLImageRGBA32 afterFirst = Layer(1);
+        ASSERT_TRUE(Stroke(second));
+        settle();
+        const VLImageRGBA32 afterBoth = Layer(1);
+        ASSERT_GT(Differences(afterFirst, picture).first, 100);
+        ASSERT_GT(Differences(afterBoth, afterFirst).first, 100);
+
+        // The same, at once.
+        const int start = prepare();
+        Press(first.first());
+        for (int i = 1; i < first.size(); ++i)
+            MoveTo(first.at(i));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(first.last()));
+        ASSERT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Finishing);
+        Press(second.first());
+        EXPECT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Painting) << "the second press is taken";
+        EXPECT_EQ(History()->index(), start + 1) << "the first stroke is recorded before the second begins";
+        for (int i = 1; i < second.size(); ++i)
+            MoveTo(second.at(i));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(second.last()));
+        History()->undo();
+        EXPECT_TRUE(History()->IsBusy()) << "the undo waits for the stroke's step";
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        ASSERT_TRUE(WaitForCommit());
+        settle();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(History()->count(), start + 3);
+        EXPECT_EQ(History()->index(), start + 1);
+        for (int row : {start + 1, start + 2})
+            EXPECT_EQ(History()->GetItemMeta(row, 0).toString(), c.tool->GetCommandText()) << row;
+        EXPECT_EQ(Differences(Layer(1), afterFirst), std::make_pair(0, 0)) << "the first stroke stays";
+        QString difference = CanvasDifference(document, View());
+        EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+        History()->redo();
+        EXPECT_EQ(Differences(Layer(1), afterBoth), std::make_pair(0, 0)) << "the second stroke, redone";
+        difference = CanvasDifference(document, View());
+        EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
     }
 }
 

@@ -811,12 +811,15 @@ TEST_F(StampToolTest, TheHealingBrushPaintsNothingWhileItsSourceDocumentIsLocked
     const int rows = History()->count();
     ASSERT_TRUE(a->Lock());
     EXPECT_TRUE(healing->IsSourceDocumentLocked());
+    // Refused with the busy cursor over the canvas.
+    EXPECT_EQ(Viewport()->cursor().shape(), Qt::BusyCursor);
     Press(QPointF(60, 60));
     EXPECT_EQ(healing->GetPaintState(), VLBrushToolGeneral::Idle);
     ASSERT_TRUE(Release(QPointF(60, 60)));
     EXPECT_EQ(History()->count(), rows);
     ASSERT_TRUE(a->Unlock());
     EXPECT_FALSE(healing->IsSourceDocumentLocked());
+    EXPECT_NE(Viewport()->cursor().shape(), Qt::BusyCursor);
     ASSERT_TRUE(Stroke({QPointF(60, 60), QPointF(62, 60)}));
     EXPECT_EQ(History()->count(), rows + 1);
     EXPECT_EQ(healing->GetSourceLayer(), 1);

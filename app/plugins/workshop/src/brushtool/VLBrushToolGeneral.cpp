@@ -47,6 +47,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTransform>
 
@@ -400,6 +401,9 @@ VLBrushToolbarWidget* VLBrushToolGeneral::GetBrushToolBar() const
 
 bool VLBrushToolGeneral::IsAllowChange()
 {
+    // A tool key pressed while the last stroke finishes is taken once the
+    // stroke is recorded; while the pen paints the tool stays.
+    WaitForFinishingStroke();
     return d->state == Idle;
 }
 
@@ -445,17 +449,38 @@ void VLBrushToolGeneral::UpdateCursorAsync()
     // Queued, so a burst of brush changes builds the cursor once it settles.
     QTimer::singleShot(0, this, [this]() {
         d->cursor = CreateBrushCursor();
-        if (IsActive())
-            if (VLDocumentView* view = GetDocumentView())
-                view->SetOverrideCursor(d->state == Finishing ? QCursor(Qt::WaitCursor) : d->cursor);
+        RefreshCursor();
     });
+}
+
+void VLBrushToolGeneral::RefreshCursor()
+{
+    if (IsActive())
+        if (VLDocumentView* view = GetDocumentView())
+            view->SetOverrideCursor(ShownCursor());
 }
 
 void VLBrushToolGeneral::UpdateCursor(const QPointF&)
 {
     d->cursor = CreateBrushCursor();
     if (VLDocumentView* view = GetDocumentView())
-        view->SetOverrideCursor(d->cursor);
+        view->SetOverrideCursor(ShownCursor());
+}
+
+QCursor VLBrushToolGeneral::ShownCursor() const
+{
+    if (d->state == Finishing)
+        return QCursor(Qt::WaitCursor);
+    if (d->state == Idle && !TakesPresses())
+        return QCursor(Qt::BusyCursor);
+    return d->cursor;
+}
+
+bool VLBrushToolGeneral::TakesPresses() const
+{
+    VLDocumentView* view = GetDocumentView();
+    const KestUndoStack* history = view ? view->GetHistory() : nullptr;
+    return !history || !history->IsBusy();
 }
 
 void VLBrushToolGeneral::SetPresets(const QList<IBrush*>& presets)
@@ -815,6 +840,8 @@ void VLBrushToolGeneral::OnViewAttached(VLDocumentView* view)
             if (d->state != Idle && d->history == history)
                 FinishStroke();
         });
+        // Presses are refused while the history is busy: the cursor says so.
+        d->viewLinks << connect(history, &KestUndoStack::busyChanged, this, [this](bool) { RefreshCursor(); });
     }
     if (IsActive())
         ActivateBar();
@@ -956,7 +983,13 @@ void VLBrushToolGeneral::OnCurrentBrushChanged(IBrush* brush)
 void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
                                       const Tablet::TabletProperties& tablet)
 {
-    if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
+    if (button != Qt::LeftButton || !d->painter)
+        return;
+    // A stroke begun while the last one still finishes (a quick second
+    // stroke) begins once that one is recorded, so both are painted, in
+    // the order they were made.
+    WaitForFinishingStroke();
+    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     // Also when the painter has no tracer: its thread could not be made
     // last time (the address space used up), and may be now.
@@ -972,7 +1005,10 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
 void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
                                        const Tablet::TabletProperties& tablet)
 {
-    if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
+    if (button != Qt::LeftButton || !d->painter)
+        return;
+    WaitForFinishingStroke();
+    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
@@ -1138,6 +1174,8 @@ void VLBrushToolGeneral::OnMouseMove(const QPointF& pos, const QPointF&, Qt::Mou
 
 void VLBrushToolGeneral::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons)
 {
+    if (button == Qt::RightButton)
+        WaitForFinishingStroke();
     if (button == Qt::RightButton && d->state == Idle) {
         if (d->picker)
             d->picker->Popup(QCursor::pos());
@@ -1158,6 +1196,9 @@ void VLBrushToolGeneral::EndStroke(const QPointF& pos)
     d->stabiliser->stop();
     d->painter->LineTo(VLPixelRatioRound::MapFromCanvas(pos), d->lastSample);
     d->state = Finishing;
+    // The last dabs are painted and the step pushed after this returns: a
+    // step of the history meanwhile waits for it.
+    d->historyHold.Reset(d->history);
     d->painter->End();
     if (VLDocumentView* view = d->view)
         view->SetOverrideCursor(QCursor(Qt::WaitCursor));
@@ -1177,6 +1218,12 @@ void VLBrushToolGeneral::FinishStroke()
     d->painter->WaitForFinished();
 }
 
+void VLBrushToolGeneral::WaitForFinishingStroke()
+{
+    if (d->state == Finishing)
+        FinishStroke();
+}
+
 void VLBrushToolGeneral::AirbrushTick()
 {
     if (d->state == Painting && d->painter)
@@ -1191,7 +1238,8 @@ void VLBrushToolGeneral::StabiliserTimeout()
 
 bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
 {
-    if (d->state != Idle || !d->painter || path.isEmpty())
+    WaitForFinishingStroke();
+    if (d->state != Idle || !d->painter || path.isEmpty() || !TakesPresses())
         return false;
     const QPointF first = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
     if (!CanPaint(first))
@@ -1244,12 +1292,16 @@ bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
     d->painter->Path(QTransform::fromScale(VLPixelRatioRound::GetPixelRatio(), VLPixelRatioRound::GetPixelRatio())
                          .map(path));
     d->state = Finishing;
+    d->historyHold.Reset(d->history);
     d->painter->End();
     return true;
 }
 
 void VLBrushToolGeneral::OnPaintComplete()
 {
+    // The steps that waited for the stroke's are carried out once it is
+    // pushed, or once the stroke is given up.
+    const auto letHistoryGo = qScopeGuard([this] { d->historyHold.Reset(); });
     if (d->state == Idle)
         return;
     bool outOfMemory = false;
@@ -1285,6 +1337,8 @@ void VLBrushToolGeneral::OnPaintComplete()
     VLBrushToolGeneralPrivate::Give(d->held.stylisation);
     VLBrushToolGeneralPrivate::Give(d->held.shortcuts);
     d->eraserStroke = false;
+    // Before the message, which waits for the user.
+    d->historyHold.Reset();
     if (outOfMemory)
         TellNotEnoughMemory();
 }

@@ -5,6 +5,7 @@
 // holds (each with its undo, given back in reverse order).
 
 #include "KTBrushPresetStore.h"
+#include "KestUndoStack.h"
 #include "TabletProperties.h"
 
 #include <QCursor>
@@ -70,6 +71,11 @@ public:
     int layer = -1;
     bool mask = false;
 
+    // The history of the stroke's view, held from the release until the
+    // stroke's step is pushed: an undo or redo that comes while the stroke
+    // finishes waits for its step and is then carried out.
+    KestHistoryHold historyHold;
+
     // The steps a running stroke holds, each with its undo.
     struct Held
     {
@@ -89,6 +95,7 @@ public:
     // Every step given back, in reverse order of taking.
     void ReleaseHeld()
     {
+        historyHold.Reset();
         Give(held.lock);
         Give(held.shortcuts);
         Give(held.edit);

@@ -133,8 +133,13 @@ void VLHealingBrushTool::OnMousePress(const QPointF& pos, Qt::MouseButton button
     const bool pick = KestAppKeyHook::KeyState(PickKey());
     if (pick && GetCurrentLayerIndex() < 1)
         return;
-    // A source document busy with a long operation gives no texture.
-    if (!pick && GetSourceDocument() && m_sourceLocked && GetPaintState() == Idle)
+    // The last stroke, still finishing, holds the lock of its own document,
+    // which may be the source: it is recorded first and lets go of it.
+    if (!pick && button == Qt::LeftButton)
+        WaitForFinishingStroke();
+    // A source document busy with a long operation gives no texture (the
+    // busy cursor shows over the canvas meanwhile).
+    if (!pick && !TakesPresses())
         return;
     VLStampTool::OnMousePress(pos, button, buttons, tablet);
     if (!pick && GetPaintState() != Idle) {
@@ -242,11 +247,21 @@ void VLHealingBrushTool::OnLayerMaskDeleted(uint index)
 void VLHealingBrushTool::OnDocumentLocked()
 {
     m_sourceLocked = true;
+    RefreshCursor();
 }
 
 void VLHealingBrushTool::OnDocumentUnlocked()
 {
     m_sourceLocked = false;
+    RefreshCursor();
+}
+
+bool VLHealingBrushTool::TakesPresses() const
+{
+    // A stroke's own lock of its document counts only while it runs.
+    if (GetSourceDocument() && m_sourceLocked && GetPaintState() == Idle)
+        return false;
+    return VLStampTool::TakesPresses();
 }
 
 void VLHealingBrushTool::OnLayerPositionChanged(uint index)

@@ -19,7 +19,8 @@
 // source layer's mask is deleted, the canvas changes size, the layer order
 // changes while one layer is sampled, or the source layer or its mask moves
 // while another tool is in effect. While the source document is locked (a
-// long operation on it) no stroke starts.
+// long operation on it) no stroke starts: the busy cursor shows over the
+// canvas and presses are refused.
 
 #include "GeometryItem.h"
 #include "VLStampTool.h"
@@ -72,6 +73,7 @@ protected:
     int BarOpacity() const override;
     VLStampPaintFunction* NewPaintFunction() const override;
     bool HealsPreview() const override { return true; }
+    bool TakesPresses() const override;
     void OnSourceChanged() override;
 
 private:

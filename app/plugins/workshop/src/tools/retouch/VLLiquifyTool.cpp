@@ -340,6 +340,10 @@ void VLLiquifyTool::OnHoverEnter(const QPointF& pos)
 void VLLiquifyTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                                  const Tablet::TabletProperties& tablet)
 {
+    // A stroke still finishing is recorded first: its completion rebuilds
+    // the data the new stroke warps and forgets its start point.
+    if (button == Qt::LeftButton)
+        WaitForFinishingStroke();
     // The data may still be to build (a selection): its corner follows
     // from the document as it is.
     if (GetPaintState() == Idle && m_function)
