@@ -4,6 +4,7 @@
 // the polygon's closing, the single column, the progress dialog's cancel,
 // the memory check, the context menu and the user values.
 #include "VLWorkshopFixtures.h"
+#include "VLHistoryWaits.h"
 #include "VLSelectionTestSupport.h"
 
 #include "FeatheredMaskBuilder.h"
@@ -236,6 +237,37 @@ TEST_F(SelectionToolsTest, AMarqueeDragSelectsItsPixelsInOneRowThatUndoesAndRedo
     EXPECT_FALSE(document->HasSelection());
     History()->redo();
     EXPECT_EQ(cv::countNonZero(SelectionAlpha(document) != selected), 0);
+}
+
+// A selection is built behind its progress window, whose loop carries out
+// what is queued: an undo that waited while other work held the history,
+// let go just as the drag ended, waits for the selection's step and then
+// takes it back; the selection before it keeps its row.
+TEST_F(SelectionToolsTest, AnUndoThatComesWhileASelectionIsBuiltWaitsForItsStep)
+{
+    UseMarquee(1);
+    Drag(QPointF(10, 10), QPointF(110, 60));
+    ASSERT_EQ(Steps(), 1);
+    const cv::Mat first = SelectionAlpha(document);
+    marquee->GetSelectionBar()->SetState(VLSelectionToolbar::Unite);
+    Press(QPointF(120, 80));
+    Move(QPointF(150, 110));
+    Move(QPointF(180, 140));
+    LetTheBuildFinish();
+    {
+        const KestHistoryHold earlier(History());
+        History()->undo();
+    }
+    ASSERT_TRUE(History()->IsBusy());
+    Release(QPointF(180, 140));
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+    ASSERT_EQ(History()->count(), 3) << "Open and both selections";
+    EXPECT_EQ(History()->index(), 1);
+    EXPECT_EQ(cv::countNonZero(SelectionAlpha(document) != first), 0) << "the first selection stays";
+    History()->undo();
+    EXPECT_FALSE(document->HasSelection());
+    History()->setIndex(2);
+    EXPECT_GT(cv::countNonZero(SelectionAlpha(document)), cv::countNonZero(first));
 }
 
 class SelectionToolsAtRatioTwoTest : public SelectionToolsTest

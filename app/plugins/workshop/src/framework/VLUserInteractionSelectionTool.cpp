@@ -620,6 +620,9 @@ void VLUserInteractionSelectionTool::RunApply(const QPainterPath& path, const Ap
     VLDocumentView* view = GetDocumentView();
     if (!document || !view || !m_bar)
         return;
+    // The selection before is read here and recorded after the progress
+    // window's loop: the history stays where it is until the step is in.
+    const KestHistoryHold hold(view->GetHistory());
     const QSize canvas = document->GetDocumentSize();
     const int feather = m_bar->GetFeather();
     if (options.memoryCheck && KTDocumentManager::Instance()) {
