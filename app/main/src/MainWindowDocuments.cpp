@@ -413,13 +413,20 @@ void MainWindowPrivate::RebindUndoRedo(VLDocumentView* view)
     boundStack = stack;
     if (!undoAction || !redoAction)
         return;
-    undoAction->setEnabled(stack && stack->canUndo());
+    // While work holds the history its step is still to come: Undo takes a
+    // press then and lets it wait for that step, also before the first one
+    // (a stroke still being recorded), rather than dropping it.
+    const auto undoable = [stack] { return stack && (stack->canUndo() || stack->IsBusy()); };
+    undoAction->setEnabled(undoable());
     redoAction->setEnabled(stack && stack->canRedo());
     if (!stack)
         return;
+    QAction* undo = undoAction;
+    const auto followUndo = [undo, undoable] { undo->setEnabled(undoable()); };
     stackConnections << QObject::connect(undoAction, &QAction::triggered, stack, &KestUndoStack::undo)
                      << QObject::connect(redoAction, &QAction::triggered, stack, &KestUndoStack::redo)
-                     << QObject::connect(stack, &KestUndoStack::canUndoChanged, undoAction, &QAction::setEnabled)
+                     << QObject::connect(stack, &KestUndoStack::canUndoChanged, undoAction, followUndo)
+                     << QObject::connect(stack, &KestUndoStack::busyChanged, undoAction, followUndo)
                      << QObject::connect(stack, &KestUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
 }
 

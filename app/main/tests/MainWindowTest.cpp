@@ -1114,6 +1114,24 @@ TEST_F(MainWindowTest, UndoAndRedoFollowTheActiveWindow)
     EXPECT_EQ(firstStack->index(), 0);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(StackOf(second)->index(), 0);
+
+    // Work that holds the history has its step still to come, also when it
+    // is the document's first (a stroke still being recorded): Undo takes
+    // the press and it waits for that step.
+    KestUndoStack* secondStack = StackOf(second);
+    main->ShowDocument(second);
+    ASSERT_FALSE(undo->isEnabled());
+    {
+        KestHistoryHold work(secondStack);
+        EXPECT_TRUE(undo->isEnabled());
+        undo->trigger();
+        auto* stroke = new NoteCommand;
+        stroke->SetCommandData(new EmptyCommandData);
+        secondStack->push(stroke);
+    }
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(secondStack));
+    EXPECT_EQ(secondStack->index(), 0) << "the step taken back once it came";
+    EXPECT_FALSE(undo->isEnabled());
 }
 
 // Between the two steps of a mode switch the documents wait in no mode. An
