@@ -63,6 +63,12 @@ protected:
 
 private:
     int RowAt(const QPoint& panelPos) const;
+    // Clicks are taken while the document is free, and while work under
+    // way holds its history (the jump then waits for that work's step, as
+    // an undo does); refused otherwise (a tool's session keeps the document
+    // locked), with the forbidden cursor over the rows as the sign.
+    bool TakesClicks() const;
+    void ShowWhetherClicksAreTaken();
     void ResizeContainer();
     void AddStackRow(int row);
 

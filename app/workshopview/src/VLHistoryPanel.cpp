@@ -78,8 +78,10 @@ VLHistoryPanel::~VLHistoryPanel()
 
 void VLHistoryPanel::DocumentActivated(VLDocumentView* view)
 {
-    if (m_stack)
+    if (m_stack) {
         disconnect(m_stack.data(), &KestUndoStack::indexChanged, this, &VLHistoryPanel::OnIndexChanged);
+        disconnect(m_stack.data(), &KestUndoStack::busyChanged, this, &VLHistoryPanel::ShowWhetherClicksAreTaken);
+    }
     m_stack.clear();
     Remove(0);
     if (!view || !view->GetHistory())
@@ -94,27 +96,50 @@ void VLHistoryPanel::DocumentActivated(VLDocumentView* view)
     m_bulkAdding = false;
     ResizeContainer();
     connect(m_stack.data(), &KestUndoStack::indexChanged, this, &VLHistoryPanel::OnIndexChanged);
+    connect(m_stack.data(), &KestUndoStack::busyChanged, this, &VLHistoryPanel::ShowWhetherClicksAreTaken);
     OnIndexChanged(m_stack->index());
+    ShowWhetherClicksAreTaken();
 }
 
 void VLHistoryPanel::DocumentDeactivated(VLDocumentView* view)
 {
     if (!view)
         return;
-    if (KestUndoStack* stack = view->GetHistory())
+    if (KestUndoStack* stack = view->GetHistory()) {
         disconnect(stack, &KestUndoStack::indexChanged, this, &VLHistoryPanel::OnIndexChanged);
+        disconnect(stack, &KestUndoStack::busyChanged, this, &VLHistoryPanel::ShowWhetherClicksAreTaken);
+    }
     m_stack.clear();
     Remove(0);
+    ShowWhetherClicksAreTaken();
 }
 
 void VLHistoryPanel::UpdateUIState(KTDocumentInterface* document)
 {
     m_actions = document && !document->GetLockState();
+    ShowWhetherClicksAreTaken();
 }
 
 void VLHistoryPanel::EnableActions(bool enabled)
 {
     m_actions = enabled;
+    ShowWhetherClicksAreTaken();
+}
+
+bool VLHistoryPanel::TakesClicks() const
+{
+    return m_actions || (m_stack && m_stack->IsBusy());
+}
+
+void VLHistoryPanel::ShowWhetherClicksAreTaken()
+{
+    QWidget* rows = m_pScrollArea ? m_pScrollArea->viewport() : nullptr;
+    if (!rows)
+        return;
+    if (m_stack && !TakesClicks())
+        rows->setCursor(Qt::ForbiddenCursor);
+    else
+        rows->unsetCursor();
 }
 
 void VLHistoryPanel::AddStackRow(int row)
@@ -263,14 +288,14 @@ int VLHistoryPanel::RowAt(const QPoint& panelPos) const
 
 void VLHistoryPanel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_actions)
+    if (event->button() == Qt::LeftButton && TakesClicks())
         m_pressedRow = RowAt(event->pos());
     QWidget::mousePressEvent(event);
 }
 
 void VLHistoryPanel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_actions) {
+    if (event->button() == Qt::LeftButton && TakesClicks()) {
         QWidget* viewport = m_pScrollArea->viewport();
         if (viewport->rect().contains(viewport->mapFrom(this, event->pos()))) {
             const int row = RowAt(event->pos());

@@ -1,6 +1,9 @@
 #include "VLHistoryItem.h"
 #include "VLHistoryPanel.h"
 #include "WorkshopTestSupport.h"
+#include "VLHistoryWaits.h"
+
+#include <KestUndoStack.h>
 
 #include <VLApplication.h>
 
@@ -152,6 +155,36 @@ TEST_F(HistoryPanelTest, ClicksThatAreNoJumpChangeNothing)
         EXPECT_EQ(view->GetHistory()->index(), 7) << c.what;
         EXPECT_EQ(Flags(), QStringLiteral("eeeeeeeS")) << c.what;
     }
+}
+
+// A click while work under way holds the history (a stroke still being
+// recorded keeps the document locked until its step) is taken and waits for
+// that step, as an undo does; one while a tool's session keeps the document
+// locked with nothing under way is refused, and the rows say so with the
+// forbidden cursor.
+TEST_F(HistoryPanelTest, ALockedDocumentTakesClicksOnlyWhileWorkHoldsItsHistory)
+{
+    VLDocumentView* view = FollowedView();
+    KTDocumentInterface* document = DocumentOf(view);
+    KestUndoStack* history = view->GetHistory();
+    QWidget* rows = panel->ScrollArea()->viewport();
+    EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_TRUE(document->Lock());
+    panel->UpdateUIState(document);
+    EXPECT_EQ(rows->cursor().shape(), Qt::ForbiddenCursor);
+    Click(3);
+    EXPECT_EQ(history->index(), 7) << "refused";
+    {
+        KestHistoryHold work(history);
+        EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
+        Click(3);
+        EXPECT_EQ(history->index(), 7) << "waits for the work";
+    }
+    document->Unlock();
+    panel->UpdateUIState(document);
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+    EXPECT_EQ(history->index(), 3);
+    EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
 }
 
 // Undo greys the tail; a new step drops it and appends one row; a cleared
