@@ -3751,33 +3751,37 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
         const char* what;
         std::function<void()> run;
         bool refused;
+        // The work holds the history: the close waits for its step and is
+        // carried out then.
+        bool waits;
     };
     const Case cases[] = {
-        {"Save", [] { VLMenuManager::GetAction(VLMenuManager::FileMenu, 6)->trigger(); }, true},
+        {"Save", [] { VLMenuManager::GetAction(VLMenuManager::FileMenu, 6)->trigger(); }, true, false},
         {"Save As",
          [&target] {
              KTKernelTesting::AnswerFileDialog({target});
              VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->trigger();
          },
-         true},
+         true, false},
         {"Load image to layer",
          [this, &pictureFile] {
              KTKernelTesting::AnswerFileDialog({pictureFile});
              main->OnLoadImageToLayer();
          },
-         false},
+         false, true},
         {"Load image to mask",
          [this, &pictureFile] {
              KTKernelTesting::AnswerFileDialog({pictureFile});
              main->OnLoadImageToMask();
          },
-         false},
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(target);
         KTDocumentInterface* document = Add("busy.velx", target);
         document->SetDocumentState(2);
+        const QPointer<KestUndoStack> history = StackOf(document);
         // The first event the operation's own loop handles.
         bool asked = false;
         bool closed = false;
@@ -3789,7 +3793,13 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
         c.run();
         Settle();
         EXPECT_TRUE(asked);
-        EXPECT_EQ(closed, !c.refused);
+        EXPECT_EQ(closed, !c.refused && !c.waits);
+        if (c.waits) {
+            EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1) << "open until the load's step is in";
+            ASSERT_TRUE(!history || VLTest::WaitUntilHistoryIdle(history));
+            QCoreApplication::processEvents();
+            Settle();
+        }
         if (c.refused) {
             ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
             EXPECT_GT(QFileInfo(target).size(), 0);
