@@ -7,6 +7,7 @@
 
 #include "AdjustmentsTestSupport.h"
 #include "VLTestSupport.h"
+#include "VLTestStrokes.h"
 #include "KTApplyLastAdjustment.h"
 #include "KTHueSaturation.h"
 #include "KTOneShotAdjustments.h"
@@ -18,8 +19,6 @@
 #include <KTMessageBox.h>
 #include <KestAppKeyHook.h>
 #include <KestUndoStack.h>
-#include <LayerPaintCommand.h>
-#include <LayerPaintCommandData.h>
 #include <VLDocumentView.h>
 #include <VLDocumentWidget.h>
 
@@ -183,36 +182,10 @@ protected:
         DrivePreview();
     }
 
-    // A stroke as a brush leaves it: a block painted into layer 1 and one
-    // "Brush tool" step that takes it back; the layer's pixels after it.
-    static VLImageRGBA32 PaintStroke(KTDocumentInterface* document, KestUndoStack* history, const QRect& block)
-    {
-        const VLImageRGBA32 before = LayerPixels(document);
-        VLImageRGBA32 after = before.Clone(false);
-        for (int y = block.top(); y <= block.bottom(); ++y)
-            for (int x = block.left(); x <= block.right(); ++x)
-                after.SetPixel(x, y, KTRGBA32i(250, 20, 20));
-        auto* data = new LayerPaintCommandData;
-        data->SetLayerID(1);
-        const QRect layerRect = document->GetLayerRect(1);
-        data->SetUndoGeometry(layerRect);
-        data->SetRedoGeometry(layerRect);
-        data->SetUndoImage(before, QRect());
-        data->SetRedoImage(after, QRect());
-        auto* command = new LayerPaintCommand(document, true);
-        command->SetCommandData(data);
-        command->setText(QStringLiteral("Brush tool"));
-        history->push(command);
-        return after;
-    }
-
     // The rows' texts from the initial row on, joined for a readable failure.
     static std::string Rows(const KestUndoStack* history)
     {
-        QStringList rows;
-        for (int row = 0; row < history->count(); ++row)
-            rows << history->GetItemMeta(row, 0).toString();
-        return rows.join(QStringLiteral(" | ")).toStdString();
+        return VLTest::HistoryRows(history).join(QStringLiteral(" | ")).toStdString();
     }
 
     static VLImageRGBA32 LayerPixels(KTDocumentInterface* document, uint layer = 1)

@@ -158,7 +158,7 @@ TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndAndKeepsTheStepBefore)
         KTDocumentInterface* document = OpenDocument(opened);
         KestUndoStack* history = History(int(windows.size()) - 1);
         history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
-        const VLImageRGBA32 stroked = PaintStroke(document, history, QRect(5, 5, 10, 10));
+        const VLImageRGBA32 stroked = VLTest::PushStroke(document, history, QRect(5, 5, 10, 10));
         ASSERT_EQ(history->count(), 2);
         QSemaphore started;
         QSemaphore gate;

@@ -251,7 +251,7 @@ TEST_F(OneShot, AnUndoThatComesDuringTheRunWaitsForItsStep)
         KTDocumentInterface* document = OpenDocument(opened);
         KestUndoStack* history = History(int(windows.size()) - 1);
         history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
-        const VLImageRGBA32 stroked = PaintStroke(document, history, QRect(5, 5, 10, 10));
+        const VLImageRGBA32 stroked = VLTest::PushStroke(document, history, QRect(5, 5, 10, 10));
         VLImageRGBA32 mask;
         if (c.onMask) {
             VLImageRGBA32 pixels(40, 30);

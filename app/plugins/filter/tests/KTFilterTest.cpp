@@ -1,10 +1,10 @@
 #include "FilterTestSupport.h"
 #include "VLTestSupport.h"
 #include "VLHistoryWaits.h"
+#include "VLTestStrokes.h"
 
 #include <KTAddNoiseProcessing.h>
 #include <KestAppKeyHook.h>
-#include <LayerPaintCommand.h>
 #include <LayerPaintCommandData.h>
 #include <VLLogCapture.h>
 #include <VLMemInfo.h>
@@ -313,34 +313,6 @@ TEST_F(FilterRoadTest, OkOrCancelWhileProcessingWaitsForTheEngine)
     }
 }
 
-namespace {
-
-// A stroke as a brush leaves it: a block painted into the layer and one
-// "Brush tool" step that takes it back.
-VLImageRGBA32 PaintStroke(KTDocumentInterface* document, KestUndoStack* history, const QRect& block)
-{
-    const VLImageRGBA32* current = document->GetLayerImageForRead(1);
-    const VLImageRGBA32 before = current->Clone(false);
-    VLImageRGBA32 after = before.Clone(false);
-    for (int y = block.top(); y <= block.bottom(); ++y)
-        for (int x = block.left(); x <= block.right(); ++x)
-            after.SetPixel(x, y, KTRGBA32i(250, 20, 20));
-    auto* data = new LayerPaintCommandData;
-    data->SetLayerID(1);
-    const QRect layerRect = document->GetLayerRect(1);
-    data->SetUndoGeometry(layerRect);
-    data->SetRedoGeometry(layerRect);
-    data->SetUndoImage(before, QRect());
-    data->SetRedoImage(after, QRect());
-    auto* command = new LayerPaintCommand(document, true);
-    command->SetCommandData(data);
-    command->setText(QStringLiteral("Brush tool"));
-    history->push(command);
-    return after;
-}
-
-} // namespace
-
 // An undo that comes while a filter is on its road (the dialog open, or OK
 // given while the run still goes on) waits for the filter's step and then
 // moves: the stroke's step stays, and undo walks back to the opened pixels.
@@ -362,7 +334,7 @@ TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepB
         KTDocumentInterface* document = OpenDocument(opened);
         KestUndoStack* history = History(int(windows.size()) - 1);
         history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
-        const VLImageRGBA32 stroked = PaintStroke(document, history, QRect(5, 5, 10, 10));
+        const VLImageRGBA32 stroked = VLTest::PushStroke(document, history, QRect(5, 5, 10, 10));
         ASSERT_EQ(history->count(), 2) << c.name;
         QSemaphore started;
         QSemaphore gate;
@@ -390,10 +362,7 @@ TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepB
 
         const QStringList rows = c.accept ? QStringList{"Open", "Brush tool", "Add noise"}
                                           : QStringList{"Open", "Brush tool"};
-        QStringList shown;
-        for (int row = 0; row < history->count(); ++row)
-            shown << history->GetItemMeta(row, 0).toString();
-        EXPECT_EQ(shown.join(" | "), rows.join(" | ")) << c.name;
+        EXPECT_EQ(VLTest::HistoryRows(history).join(" | "), rows.join(" | ")) << c.name;
         // The waiting undo took back the newest step: the filter, or the
         // stroke when the dialog was cancelled.
         EXPECT_EQ(history->index(), rows.size() - 2) << c.name;

@@ -9,6 +9,7 @@
 #include "VLWorkshopFixtures.h"
 
 #include "VLHistoryWaits.h"
+#include "VLTestStrokes.h"
 
 #include "ClipboardTool.h"
 #include "GradientTool.h"
@@ -159,33 +160,6 @@ protected:
         return document;
     }
     KestUndoStack* History(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->GetHistory(); }
-    // A stroke as a brush leaves it: a red block in the layer and one
-    // "Brush tool" step that takes it back.
-    static void Stroke(KTDocumentInterface* document, KestUndoStack* history, const QRect& block)
-    {
-        const VLImageRGBA32 before = document->GetLayerImageForRead(1)->Clone(false);
-        VLImageRGBA32 after = before.Clone(false);
-        for (int y = block.top(); y <= block.bottom(); ++y)
-            for (int x = block.left(); x <= block.right(); ++x)
-                after.SetPixel(x, y, KTRGBA32i(0xFFFA1414u));
-        auto* data = new LayerPaintCommandData;
-        data->SetLayerID(1);
-        data->SetUndoGeometry(document->GetLayerRect(1));
-        data->SetRedoGeometry(document->GetLayerRect(1));
-        data->SetUndoImage(before, QRect());
-        data->SetRedoImage(after, QRect());
-        auto* command = new LayerPaintCommand(document, true);
-        command->SetCommandData(data);
-        command->setText(QStringLiteral("Brush tool"));
-        history->push(command);
-    }
-    static QStringList Rows(const KestUndoStack* history)
-    {
-        QStringList rows;
-        for (int row = 1; row < history->count(); ++row)
-            rows << history->GetItemMeta(row, 0).toString();
-        return rows;
-    }
     QAction* FillEntry(const QString& text) const
     {
         for (QAction* action : fill->GetFillMenu()->actions())
@@ -318,11 +292,11 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
             KestUndoStack* history = History(document);
             const QString first = history->GetItemMeta(0, 0).toString();
             const LayerPicture opened = PictureOf(document, 1);
-            Stroke(document, history, QRect(2, 2, 8, 8));
+            VLTest::PushStroke(document, history, QRect(2, 2, 8, 8), 1, KTRGBA32i(0xFFFA1414u));
             const LayerPicture stroked = PictureOf(document, 1);
             if (redo) {
                 // A second stroke undone: the redo has a step to take.
-                Stroke(document, history, QRect(12, 2, 8, 8));
+                VLTest::PushStroke(document, history, QRect(12, 2, 8, 8), 1, KTRGBA32i(0xFFFA1414u));
                 history->undo();
                 ASSERT_TRUE(PictureOf(document, 1) == stroked);
             }
@@ -337,7 +311,7 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
             ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
 
             EXPECT_EQ(history->GetItemMeta(0, 0).toString(), first);
-            EXPECT_EQ(Rows(history).join(" | "), QStringList({"Brush tool", c.row}).join(" | "));
+            EXPECT_EQ(VLTest::HistoryRows(history, 1).join(" | "), QStringList({"Brush tool", c.row}).join(" | "));
             // The undo took the operation back; the redo found nothing left
             // to redo once the operation's step had dropped the second
             // stroke.
