@@ -112,12 +112,26 @@ public:
     // where no run of steps brings it back to 0. clear() likewise.
     void SetDocument(KTDocumentInterface* document);
 
-    // Counted: each Hold is matched by one Release. A Release without a
-    // Hold does nothing.
-    void Hold();
-    void Release();
+    // A work hold makes the steps asked for meanwhile wait (work that ends
+    // by itself). A session hold is taken while the user works in an open
+    // dialog or edit whose end only the user decides (a filter's dialog, an
+    // open gradient): a step asked for then is refused at once, with a tip
+    // at the pointer and stepRefused(), since carried out at the session's
+    // end it would take back what the user had just accepted. Waiting steps
+    // that come due while a session hold stands are refused likewise.
+    enum HoldKind
+    {
+        WorkHold,
+        SessionHold,
+    };
+    // Counted per kind: each Hold is matched by one Release of its kind. A
+    // Release without a Hold does nothing.
+    void Hold(HoldKind kind = WorkHold);
+    void Release(HoldKind kind = WorkHold);
+    // Any hold.
     bool IsHeld() const;
-    // Held, or undo, redo or setIndex calls still waiting to be carried out.
+    // A work hold, or undo, redo or setIndex calls still waiting to be
+    // carried out.
     bool IsBusy() const;
 
     // The folder of the temporary files; taken only while no command holds
@@ -145,6 +159,8 @@ signals:
     void undoHistoryStack();
     // IsBusy() changed.
     void busyChanged(bool busy);
+    // An undo, redo or setIndex refused under a session hold.
+    void stepRefused();
 
 public slots:
     void redo();
@@ -164,17 +180,20 @@ class KestHistoryHold
 {
 public:
     KestHistoryHold() = default;
-    explicit KestHistoryHold(KestUndoStack* stack);
+    explicit KestHistoryHold(KestUndoStack* stack, KestUndoStack::HoldKind kind = KestUndoStack::WorkHold);
     ~KestHistoryHold();
     KestHistoryHold(KestHistoryHold&& other) noexcept;
     KestHistoryHold& operator=(KestHistoryHold&& other) noexcept;
     KestHistoryHold(const KestHistoryHold&) = delete;
     KestHistoryHold& operator=(const KestHistoryHold&) = delete;
 
-    // Holds this stack instead (null: none), letting go of the one held.
-    void Reset(KestUndoStack* stack = nullptr);
+    // Holds this stack instead (null: none), with this kind, letting go of
+    // the hold it had; the new hold is taken first, so a change of kind
+    // leaves no moment without one.
+    void Reset(KestUndoStack* stack = nullptr, KestUndoStack::HoldKind kind = KestUndoStack::WorkHold);
     bool IsHolding() const;
 
 private:
     QPointer<KestUndoStack> m_stack;
+    KestUndoStack::HoldKind m_kind = KestUndoStack::WorkHold;
 };

@@ -12,7 +12,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QToolTip>
 #include <QImage>
 #include <QScopeGuard>
 #include <QUndoStack>
@@ -577,14 +580,23 @@ void KestUndoStack::undo()
     d->DoUndo();
 }
 
-void KestUndoStack::Hold()
+void KestUndoStack::Hold(HoldKind kind)
 {
+    if (kind == SessionHold) {
+        ++d->sessions;
+        return;
+    }
     ++d->holds;
     d->SetBusy(true);
 }
 
-void KestUndoStack::Release()
+void KestUndoStack::Release(HoldKind kind)
 {
+    if (kind == SessionHold) {
+        if (d->sessions > 0)
+            --d->sessions;
+        return;
+    }
     if (d->holds == 0)
         return;
     if (--d->holds > 0)
@@ -597,7 +609,7 @@ void KestUndoStack::Release()
 
 bool KestUndoStack::IsHeld() const
 {
-    return d->holds > 0;
+    return d->holds > 0 || d->sessions > 0;
 }
 
 bool KestUndoStack::IsBusy() const
@@ -609,8 +621,12 @@ bool KestUndoStack::IsBusy() const
 
 bool KestUndoStackPrivate::Wait(WaitingStep::Kind kind, int index)
 {
-    if (holds == 0 && waiting.isEmpty())
-        return false;
+    if (holds == 0 && waiting.isEmpty()) {
+        if (sessions == 0)
+            return false;
+        Refuse();
+        return true;
+    }
     waiting.append(WaitingStep{kind, index});
     ShowBusyCursor(true);
     SetBusy(true);
@@ -644,6 +660,11 @@ void KestUndoStackPrivate::RunWaitingSteps()
     // A step may itself start held work (a stroke's commit, a
     // transformation applied first): the rest waits for that too.
     while (holds == 0 && !waiting.isEmpty()) {
+        if (sessions > 0) {
+            waiting.clear();
+            Refuse();
+            break;
+        }
         const WaitingStep step = waiting.takeFirst();
         switch (step.kind) {
         case WaitingStep::Undo:
@@ -668,6 +689,13 @@ void KestUndoStackPrivate::ShowBusyCursor(bool show)
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+}
+
+void KestUndoStackPrivate::Refuse()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QToolTip::showText(QCursor::pos(), KestUndoStack::tr("Finish or cancel what is open, then undo or redo again."));
+    emit q->stepRefused();
 }
 
 void KestUndoStackPrivate::SetBusy(bool value)
@@ -718,9 +746,9 @@ void KestUndoStackPrivate::DoUndo()
 
 // ---- holds ------------------------------------------------------------------
 
-KestHistoryHold::KestHistoryHold(KestUndoStack* stack)
+KestHistoryHold::KestHistoryHold(KestUndoStack* stack, KestUndoStack::HoldKind kind)
 {
-    Reset(stack);
+    Reset(stack, kind);
 }
 
 KestHistoryHold::~KestHistoryHold()
@@ -728,7 +756,7 @@ KestHistoryHold::~KestHistoryHold()
     Reset();
 }
 
-KestHistoryHold::KestHistoryHold(KestHistoryHold&& other) noexcept : m_stack(other.m_stack)
+KestHistoryHold::KestHistoryHold(KestHistoryHold&& other) noexcept : m_stack(other.m_stack), m_kind(other.m_kind)
 {
     other.m_stack.clear();
 }
@@ -738,18 +766,20 @@ KestHistoryHold& KestHistoryHold::operator=(KestHistoryHold&& other) noexcept
     if (this != &other) {
         Reset();
         m_stack = other.m_stack;
+        m_kind = other.m_kind;
         other.m_stack.clear();
     }
     return *this;
 }
 
-void KestHistoryHold::Reset(KestUndoStack* stack)
+void KestHistoryHold::Reset(KestUndoStack* stack, KestUndoStack::HoldKind kind)
 {
     if (stack)
-        stack->Hold();
+        stack->Hold(kind);
     if (KestUndoStack* held = m_stack.data())
-        held->Release();
+        held->Release(m_kind);
     m_stack = stack;
+    m_kind = kind;
 }
 
 bool KestHistoryHold::IsHolding() const

@@ -534,3 +534,40 @@ TEST_F(UndoStackTest, AReleaseWithoutHoldClearAndAGoneStackLeaveNothingWaiting)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     outlived.Reset();
 }
+
+// An open session (a dialog or edit the user ends) refuses a step at once
+// and says so; steps that waited for work and come due while a session
+// stands are refused too. A hold changed from session to work (a dialog's
+// OK while its run goes on) makes the next step wait.
+TEST_F(UndoStackTest, ASessionHoldRefusesStepsAndAWorkHoldAfterItMakesThemWait)
+{
+    stack.push(Command(QStringLiteral("Stroke"), 1));
+    stack.push(Command(QStringLiteral("Fill"), 2));
+    QSignalSpy refused(&stack, &KestUndoStack::stepRefused);
+    log.clear();
+    KestHistoryHold dialog(&stack, KestUndoStack::SessionHold);
+    EXPECT_TRUE(stack.IsHeld());
+    EXPECT_FALSE(stack.IsBusy());
+    stack.undo();
+    stack.setIndex(0);
+    EXPECT_EQ(refused.size(), 2);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        KestHistoryHold work(&stack);
+        stack.redo();
+        stack.undo();
+    }
+    SettleHistory(stack);
+    EXPECT_EQ(refused.size(), 3) << "the waiting steps refused at once";
+    EXPECT_TRUE(Runs().isEmpty());
+
+    // OK: the session becomes work, and the step waits for its push.
+    dialog.Reset(&stack, KestUndoStack::WorkHold);
+    stack.undo();
+    stack.push(Command(QStringLiteral("Filter"), 3));
+    dialog.Reset();
+    SettleHistory(stack);
+    EXPECT_EQ(Runs(), QStringList({"redo:3", "undo:3"}));
+    EXPECT_EQ(refused.size(), 3);
+    EXPECT_FALSE(stack.IsHeld());
+}

@@ -258,7 +258,9 @@ void KTImageAdjustment::StartDialog()
     m_dialogShown = true;
     VLDocumentView* view = CurrentView();
     RequireDocument(__FILE__, __LINE__);
-    m_historyHold.Reset(view->GetHistory());
+    // While the dialog is open the user decides its end: a step then is
+    // refused (it would move under the preview in the layer).
+    m_historyHold.Reset(view->GetHistory(), KestUndoStack::SessionHold);
     if (LayersWidget* layers = LayersWidget::GetInstance())
         layers->OnBlockStylization(true);
     view->CreatePreview();
@@ -493,6 +495,10 @@ void KTImageAdjustment::FinishLater(RoadState state, void (KTImageAdjustment::*f
     // The run still under way ends the road when it finishes; until then
     // the document and the shortcuts stay out of the user's reach.
     m_state = state;
+    // From here the road ends by itself: a step asked for meanwhile waits
+    // for the adjustment's step (or the source put back) and then moves.
+    if (VLDocumentView* view = CurrentView())
+        m_historyHold.Reset(view->GetHistory(), KestUndoStack::WorkHold);
     connect(BaseWidget(), &KTAdjustmentWidget::Finished, this, finished, Qt::UniqueConnection);
     BeginOperation();
 }

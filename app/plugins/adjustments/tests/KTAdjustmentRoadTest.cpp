@@ -131,11 +131,11 @@ TEST_F(AdjustmentRoad, OkOrCancelDuringARunningPreviewWaitsForFinished)
     }
 }
 
-// An undo that comes while an adjustment is on its road (the dialog open
-// with its preview in the layer, or OK or Cancel given while the run still
-// goes on) waits for the road's end and then moves: the stroke's step
-// stays, and every row gives back the pixels it stands for.
-TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndAndKeepsTheStepBefore)
+// An undo that comes after OK or Cancel while the run still goes on waits
+// for the road's end and then moves; one pressed while the dialog is open
+// (its preview in the layer) is refused at once. Either way the stroke's
+// step stays, and every row gives back the pixels it stands for.
+TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndOrIsRefusedWhileTheDialogIsOpen)
 {
     struct Case
     {
@@ -160,6 +160,7 @@ TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndAndKeepsTheStepBefore)
         history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
         const VLImageRGBA32 stroked = VLTest::PushStroke(document, history, QRect(5, 5, 10, 10));
         ASSERT_EQ(history->count(), 2);
+        QSignalSpy refused(history, &KestUndoStack::stepRefused);
         QSemaphore started;
         QSemaphore gate;
         if (c.runGoesOn) {
@@ -175,8 +176,10 @@ TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndAndKeepsTheStepBefore)
             OpenHueWithPreview();
         }
         if (c.undoWhileOpen) {
+            // The dialog's end is the user's: refused at once, and said.
             history->undo();
-            EXPECT_TRUE(history->IsBusy());
+            EXPECT_EQ(refused.size(), 1);
+            EXPECT_FALSE(history->IsBusy());
         }
         if (c.accept)
             hue->GetDialog()->Accept();
@@ -184,9 +187,10 @@ TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndAndKeepsTheStepBefore)
             hue->GetDialog()->Reject();
         if (c.runGoesOn) {
             ASSERT_NE(hue->GetRoadState(), KTImageAdjustment::Idle);
-            if (!c.undoWhileOpen)
+            if (!c.undoWhileOpen) {
                 history->undo();
-            EXPECT_TRUE(history->IsBusy());
+                EXPECT_TRUE(history->IsBusy());
+            }
             KTPreviewEngine::SetRunHook({});
             gate.release();
             DriveFinish();
@@ -195,10 +199,12 @@ TEST_F(AdjustmentRoad, AnUndoDuringTheRoadWaitsForItsEndAndKeepsTheStepBefore)
         EXPECT_EQ(hue->GetRoadState(), KTImageAdjustment::Idle);
 
         EXPECT_EQ(Rows(history), c.accept ? "Open | Brush tool | Hue Saturation" : "Open | Brush tool");
-        // The waiting undo took back the newest step: the adjustment, or
-        // the stroke when the dialog was cancelled.
-        EXPECT_EQ(history->index(), history->count() - 2);
-        EXPECT_TRUE(SamePixels(LayerPixels(document), c.accept ? stroked : opened));
+        // A waiting undo took back the newest step (the adjustment, or the
+        // stroke when the dialog was cancelled); a refused one moved nothing.
+        EXPECT_EQ(history->index(), history->count() - (c.undoWhileOpen ? 1 : 2));
+        if (!c.undoWhileOpen) {
+            EXPECT_TRUE(SamePixels(LayerPixels(document), c.accept ? stroked : opened));
+        }
         history->setIndex(0);
         EXPECT_TRUE(SamePixels(LayerPixels(document), opened));
         history->setIndex(1);

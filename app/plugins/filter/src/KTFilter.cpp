@@ -574,7 +574,9 @@ void KTFilter::OpenDialog()
     m_roadLayer = SelectedLayer();
     m_state = Open;
     VLDocumentView* view = CurrentView();
-    m_historyHold.Reset(view->GetHistory());
+    // While the dialog is open the user decides its end: a step then is
+    // refused (it would move under the preview in the layer).
+    m_historyHold.Reset(view->GetHistory(), KestUndoStack::SessionHold);
     KTDocumentInterface* document = CurrentDocument();
     if (LayersWidget* layers = LayersWidget::GetInstance())
         layers->OnBlockStylization(true);
@@ -725,6 +727,10 @@ void KTFilter::FinishLater(KTFilterWidgetBase* widget, void (KTFilter::*finished
     // The run still under way ends the dialog when it finishes; until then
     // the document and the shortcuts stay out of the user's reach.
     m_state = Finishing;
+    // From here the road ends by itself: a step asked for meanwhile waits
+    // for the filter's step (or the source put back) and then moves.
+    if (VLDocumentView* view = CurrentView())
+        m_historyHold.Reset(view->GetHistory(), KestUndoStack::WorkHold);
     connect(widget, &KTFilterWidgetBase::Finished, this, finished, Qt::UniqueConnection);
     if (KTDocumentInterface* document = CurrentDocument())
         if (!document->GetLockState())

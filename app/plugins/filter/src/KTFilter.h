@@ -225,6 +225,7 @@ private:
     QPointer<QWidget> m_waitingWindow;
     // The road's history stays where it is from the dialog's opening to
     // the road's end: the preview lives in the layer, and the filter's step
-    // is recorded over the pixels the road began with.
+    // is recorded over the pixels the road began with. A session hold while
+    // the dialog is open, a work hold while OK or Cancel waits for the run.
     KestHistoryHold m_historyHold;
 };

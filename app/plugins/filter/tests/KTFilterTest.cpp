@@ -313,9 +313,10 @@ TEST_F(FilterRoadTest, OkOrCancelWhileProcessingWaitsForTheEngine)
     }
 }
 
-// An undo that comes while a filter is on its road (the dialog open, or OK
-// given while the run still goes on) waits for the filter's step and then
-// moves: the stroke's step stays, and undo walks back to the opened pixels.
+// An undo that comes after OK or Cancel while the run still goes on waits
+// for the filter's step (or the source put back) and then moves: the
+// stroke's step stays, and undo walks back to the opened pixels. One pressed
+// while the dialog is open is refused at once, and says so.
 TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepBefore)
 {
     struct Case
@@ -326,6 +327,7 @@ TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepB
     };
     const Case cases[] = {
         {"OK, undo while the run goes on", false, true},
+        {"Cancel, undo while the run goes on", false, false},
         {"undo while the dialog is open, then OK", true, true},
         {"undo while the dialog is open, then Cancel", true, false},
     };
@@ -336,6 +338,7 @@ TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepB
         history->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
         const VLImageRGBA32 stroked = VLTest::PushStroke(document, history, QRect(5, 5, 10, 10));
         ASSERT_EQ(history->count(), 2) << c.name;
+        QSignalSpy refused(history, &KestUndoStack::stepRefused);
         QSemaphore started;
         QSemaphore gate;
         KTPreviewEngine::SetRunHook([&] {
@@ -343,8 +346,11 @@ TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepB
             gate.acquire();
         });
         noise->Activate();
-        if (c.undoWhileOpen)
+        if (c.undoWhileOpen) {
             history->undo();
+            EXPECT_EQ(refused.size(), 1) << c.name;
+            EXPECT_FALSE(history->IsBusy()) << c.name;
+        }
         QMetaObject::invokeMethod(NoiseWidget()->GetEngine()->RestartTimer(), "timeout");
         ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000))) << c.name;
         if (c.accept)
@@ -352,9 +358,10 @@ TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepB
         else
             noise->GetBaseDialog()->Reject();
         ASSERT_EQ(noise->GetRoadState(), KTFilter::Finishing) << c.name;
-        if (!c.undoWhileOpen)
+        if (!c.undoWhileOpen) {
             history->undo();
-        EXPECT_TRUE(history->IsBusy()) << c.name;
+            EXPECT_TRUE(history->IsBusy()) << c.name;
+        }
         KTPreviewEngine::SetRunHook({});
         gate.release();
         DriveFinish();
@@ -363,10 +370,13 @@ TEST_F(FilterRoadTest, AnUndoDuringTheRoadWaitsForTheFiltersStepAndKeepsTheStepB
         const QStringList rows = c.accept ? QStringList{"Open", "Brush tool", "Add noise"}
                                           : QStringList{"Open", "Brush tool"};
         EXPECT_EQ(VLTest::HistoryRows(history).join(" | "), rows.join(" | ")) << c.name;
-        // The waiting undo took back the newest step: the filter, or the
-        // stroke when the dialog was cancelled.
-        EXPECT_EQ(history->index(), rows.size() - 2) << c.name;
-        EXPECT_TRUE(SamePixels(LayerPixels(document), c.accept ? stroked : opened)) << c.name;
+        // A waiting undo took back the newest step (the filter, or the stroke
+        // when the dialog was cancelled); a refused one moved nothing.
+        const int current = c.undoWhileOpen ? rows.size() - 1 : rows.size() - 2;
+        EXPECT_EQ(history->index(), current) << c.name;
+        if (c.accept && !c.undoWhileOpen) {
+            EXPECT_TRUE(SamePixels(LayerPixels(document), stroked)) << c.name;
+        }
         history->setIndex(0);
         EXPECT_TRUE(SamePixels(LayerPixels(document), opened)) << c.name;
         history->setIndex(1);

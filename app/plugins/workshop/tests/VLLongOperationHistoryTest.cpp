@@ -195,7 +195,8 @@ protected:
 };
 
 // An undo or redo that comes while the operation's work goes on waits for
-// the operation's step and then moves. Sent early, it would move the
+// the operation's step and then moves; one that comes while an edit or a
+// dialog the user ends is open is refused at once. Sent early, it would move the
 // history under the work, whose push then drops the undone step (the
 // stroke's row gone, its pixels kept in the operation's step) or records
 // over a step redone meanwhile (the redone stroke's row stays, its pixels
@@ -209,32 +210,34 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
         const char* row;
         // Whether the step changes the layer's pixels, or the selection.
         bool pixels;
+        // An open edit or dialog: the step is refused rather than waiting.
+        bool session;
         // Starts the operation on the document, sends the step before its
         // work has ended and brings the work to its end as the user would.
         std::function<void(KTDocumentInterface*, const Step&)> run;
     };
     const Case cases[] = {
-        {"Edit > Fill", "Fill with red", true,
+        {"Edit > Fill", "Fill with red", true, false,
          [this](KTDocumentInterface*, const Step& step) {
              QAction* red = FillEntry(QStringLiteral("Red"));
              ASSERT_TRUE(red && red->isEnabled());
              StepFromTheProgress(step);
              red->trigger();
          }},
-        {"Clean up alpha", "Clean up alpha", true,
+        {"Clean up alpha", "Clean up alpha", true, false,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(fill->GetCleanupAlphaAction()->isEnabled());
              StepFromTheProgress(step);
              fill->GetCleanupAlphaAction()->trigger();
          }},
-        {"paint bucket", "Fill can tool", true,
+        {"paint bucket", "Fill can tool", true, false,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(Activate(bucket));
              StepFromTheProgress(step);
              bucket->OnMousePress(QPointF(30.5, 30.5), Qt::LeftButton, Qt::LeftButton, {});
              bucket->OnMouseRelease(QPointF(30.5, 30.5), Qt::LeftButton, Qt::NoButton);
          }},
-        {"gradient, the step sent while the edit is open", "Linear gradient", true,
+        {"gradient, the step sent while the edit is open", "Linear gradient", true, true,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(VLToolGroupManager::Activate(gradient->GetTypeActions().at(0).action));
              gradient->OnMousePress(QPointF(0, 20), Qt::LeftButton, Qt::LeftButton, {});
@@ -245,7 +248,7 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
              gradient->OnKeyPressed(Qt::Key_Return);
              ASSERT_FALSE(gradient->IsEditing());
          }},
-        {"Cut, the step sent within its delay", "Cut", true,
+        {"Cut, the step sent within its delay", "Cut", true, false,
          [this](KTDocumentInterface* document, const Step& step) {
              VLImageRGBA32 selection(20, 20);
              selection.Fill(KTRGBA32i(0xFF000000u));
@@ -258,7 +261,7 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
              // As the delay's timer does.
              clip->FinishDelay();
          }},
-        {"new colour fill layer, the step sent while its dialog is open", "New Color Fill Layer", true,
+        {"new colour fill layer, the step sent while its dialog is open", "New Color Fill Layer", true, true,
          [this](KTDocumentInterface*, const Step& step) {
              ASSERT_TRUE(colourFill->GetSolidColorEntry()->isEnabled());
              colourFill->GetSolidColorEntry()->trigger();
@@ -269,7 +272,7 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
              colourFill->GetColorDialog()->Accept();
              ASSERT_FALSE(colourFill->IsEditing());
          }},
-        {"quick selection, the step sent during the stroke", "Quick selection", false,
+        {"quick selection, the step sent during the stroke", "Quick selection", false, false,
          [this](KTDocumentInterface* document, const Step& step) {
              ASSERT_TRUE(Activate(quick));
              VLDocumentView* view = WindowOf(document)->GetView();
@@ -301,21 +304,23 @@ TEST_F(LongOperationHistoryTest, EveryLongOperationUnderAnEarlyUndoAndRedo)
                 ASSERT_TRUE(PictureOf(document, 1) == stroked);
             }
             bool waited = false;
+            QSignalSpy refused(history, &KestUndoStack::stepRefused);
             c.run(document, [history, redo, &waited] {
                 redo ? history->redo() : history->undo();
                 waited = history->IsBusy();
             });
             if (HasFatalFailure())
                 return;
-            EXPECT_TRUE(waited) << "the step waits for the operation";
+            EXPECT_EQ(waited, !c.session) << "the step waits for the operation";
+            EXPECT_EQ(refused.size(), c.session ? 1 : 0) << "refused while the edit is open";
             ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
 
             EXPECT_EQ(history->GetItemMeta(0, 0).toString(), first);
             EXPECT_EQ(VLTest::HistoryRows(history, 1).join(" | "), QStringList({"Brush tool", c.row}).join(" | "));
             // The undo took the operation back; the redo found nothing left
             // to redo once the operation's step had dropped the second
-            // stroke.
-            EXPECT_EQ(history->index(), redo ? 2 : 1);
+            // stroke; a refused step moved nothing.
+            EXPECT_EQ(history->index(), (redo || c.session) ? 2 : 1);
             EXPECT_FALSE(history->canRedo() && redo);
             history->setIndex(1);
             EXPECT_TRUE(PictureOf(document, 1) == stroked);

@@ -90,6 +90,8 @@ public:
     // Asks for RunWaitingSteps on the next turn of the event loop, once.
     void ScheduleWaitingSteps();
     void ShowBusyCursor(bool show);
+    // A step refused under a session hold: the tip and the signal.
+    void Refuse();
     void SetBusy(bool busy);
 
     void DoUndo();
@@ -107,6 +109,7 @@ public:
     // The document's state before the pending command's transaction began.
     int pendingState = 0;
     int holds = 0;
+    int sessions = 0;
     QVector<WaitingStep> waiting;
     bool runScheduled = false;
     bool cursorShown = false;

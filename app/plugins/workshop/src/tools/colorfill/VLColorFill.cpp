@@ -216,7 +216,7 @@ void VLColorFill::Insert(VLDocumentView* view, const QString& name, int fillType
     m_stateBefore = document->GetDocumentState();
     // The layer comes in now and its step only with OK: the history stays
     // where it is until then (LockForEdit goes on holding it).
-    m_historyHold.Reset(view->GetHistory());
+    m_historyHold.Reset(view->GetHistory(), KestUndoStack::SessionHold);
     document->SuspendBlending(true, false);
     if (!document->InsertFillLayer(name, t, fillType, record)) {
         m_historyHold.Reset();
@@ -472,7 +472,7 @@ void VLColorFill::LockForEdit(VLDocumentView* view)
     // The dialog's changes show in the layer at once and are recorded by
     // OK: a step moved meanwhile would move under them (the layers'
     // indexes too, for a layer not yet recorded).
-    m_historyHold.Reset(view->GetHistory());
+    m_historyHold.Reset(view->GetHistory(), KestUndoStack::SessionHold);
     view->GetModel()->GetDocument()->Lock();
     if (KToolBoxWidget* box = KToolBoxWidget::GetInstance())
         box->SetLockState(true);

@@ -461,7 +461,7 @@ bool GradientTool::BeginEditing()
     // The technical layer is laid over the target's pixels as they are now,
     // and the apply records them: the history stays where it is until the
     // edit's step is pushed or the edit is dropped.
-    m_historyHold.Reset(view->GetHistory());
+    m_historyHold.Reset(view->GetHistory(), KestUndoStack::SessionHold);
     m_layerIndex = index;
     m_maskTarget = view->GetModel()->GetMaskSelected(index - 1);
     view->EnableAutoscroll(true);
