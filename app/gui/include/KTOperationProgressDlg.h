@@ -3,9 +3,17 @@
 // The plain progress dialog of long operations: a label, a bar and a cancel
 // button, without a title bar. With auto-accept on (the default) it accepts
 // itself when the bar reaches its maximum. Key presses never reach the base
-// dialog, so Escape does not cancel it.
+// dialog, so Escape does not cancel it. A shortcut typed while it runs
+// modally (Ctrl+Z, Ctrl+W, Ctrl+Q and the like: a key with Control), which
+// the modal run keeps from the window's actions, is kept and handed to the
+// window the dialog stands over once it has gone, so it is carried out
+// after the work instead of being lost.
 
 #include <KTDialog.h>
+
+#include <QList>
+#include <QPointer>
+#include <QString>
 
 class KTOperationProgressForm;
 
@@ -34,8 +42,18 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    struct KeptKey
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+
     KTOperationProgressForm* m_form;
     bool m_autoAccept = true;
+    QPointer<QWidget> m_keysOwner;
+    QList<KeptKey> m_keptKeys;
 };

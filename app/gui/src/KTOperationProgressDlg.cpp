@@ -4,6 +4,7 @@
 
 #include <KTTitleBar.h>
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -11,6 +12,8 @@
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <utility>
 
 void KTOperationProgressForm::Setup(QWidget* content, QString* windowTitle)
 {
@@ -127,4 +130,31 @@ bool KTOperationProgressDlg::IsAutoAccept() const
     return m_autoAccept;
 }
 
-void KTOperationProgressDlg::keyPressEvent(QKeyEvent*) {}
+void KTOperationProgressDlg::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+                              key == Qt::Key_Meta || key == Qt::Key_unknown;
+    if (!IsRunning() || event->isAutoRepeat() || modifierOnly || !(event->modifiers() & Qt::ControlModifier))
+        return;
+    if (!m_keysOwner)
+        m_keysOwner = OwnerWindow();
+    if (m_keysOwner && m_keysOwner != this)
+        m_keptKeys.append(KeptKey{key, event->modifiers(), event->text()});
+}
+
+void KTOperationProgressDlg::hideEvent(QHideEvent* event)
+{
+    KTDialog::hideEvent(event);
+    // Posted: they reach the window once the caller's work after the run
+    // (its push) is done and the event loop turns again, and go through the
+    // window's shortcuts as typed keys do.
+    const QList<KeptKey> keys = std::exchange(m_keptKeys, {});
+    QWidget* owner = std::exchange(m_keysOwner, nullptr).data();
+    if (!owner)
+        return;
+    for (const KeptKey& kept : keys) {
+        QCoreApplication::postEvent(owner, new QKeyEvent(QEvent::KeyPress, kept.key, kept.modifiers, kept.text));
+        QCoreApplication::postEvent(owner, new QKeyEvent(QEvent::KeyRelease, kept.key, kept.modifiers, kept.text));
+    }
+}

@@ -7,6 +7,9 @@
 #include "KTProgressMonitoringDlg.h"
 #include "KTUndefinedOperationProgress.h"
 
+#include <KTDialog.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QAtomicInt>
 #include <QKeyEvent>
@@ -142,6 +145,48 @@ TEST(KTOperationProgressTest, LongJobShowsAtOnceAndCancelLetsTheJobEndFirst)
     dialog.WaitForFinished();
     EXPECT_EQ(dialog.finished.loadAcquire(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A modal run keeps the window's shortcuts from firing: one typed meanwhile
+// is carried out once the run has ended, in the order typed, and a plain
+// key is not kept.
+TEST(KTOperationProgressTest, AShortcutTypedDuringAModalRunIsCarriedOutAfterIt)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    KTDialog::SetTopLevelWidget(&window);
+    QStringList fired;
+    auto* undo = new QAction(&window);
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(undo, &QAction::triggered, [&] { fired << "undo"; });
+    window.addAction(undo);
+    auto* close = new QAction(&window);
+    close->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+    close->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(close, &QAction::triggered, [&] { fired << "close"; });
+    window.addAction(close);
+
+    GatedProgress dialog;
+    dialog.onStarted = [&] {
+        dialog.FireWaitTimer();
+        for (const int key : {int(Qt::Key_Z), int(Qt::Key_W)}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+            QCoreApplication::sendEvent(&dialog, &press);
+        }
+        QKeyEvent plain(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&dialog, &plain);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fired.isEmpty()) << "nothing while the run goes on";
+        dialog.gate.release();
+    };
+    EXPECT_EQ(dialog.Execute(), 1);
+    dialog.WaitForFinished();
+    EXPECT_TRUE(fired.isEmpty()) << "not inside the caller's own work after the run";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, QStringList({"undo", "close"}));
+    KTDialog::SetTopLevelWidget(nullptr);
 }
 
 TEST(KTOperationProgressTest, ProgressSignalsReachTheBarAndDeterminedOperationsRunTheirFunction)
