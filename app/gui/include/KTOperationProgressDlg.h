@@ -7,7 +7,9 @@
 // modally (Ctrl+Z, Ctrl+W, Ctrl+Q and the like: a key with Control), which
 // the modal run keeps from the window's actions, is kept and handed to the
 // window the dialog stands over once it has gone, so it is carried out
-// after the work instead of being lost.
+// after the work instead of being lost; also one typed into the window
+// itself, which the run blocks (the keyboard may not have reached the
+// dialog yet). Only the dialog in front keeps keys.
 
 #include <KTDialog.h>
 
@@ -40,8 +42,11 @@ public slots:
     void SetCancelButtonVisible(bool visible = true);
     void SetProgressLabel(QString text);
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

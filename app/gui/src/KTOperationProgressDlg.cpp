@@ -4,10 +4,13 @@
 
 #include <KTTitleBar.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -130,31 +133,63 @@ bool KTOperationProgressDlg::IsAutoAccept() const
     return m_autoAccept;
 }
 
-void KTOperationProgressDlg::keyPressEvent(QKeyEvent* event)
+void KTOperationProgressDlg::keyPressEvent(QKeyEvent*) {}
+
+void KTOperationProgressDlg::showEvent(QShowEvent* event)
 {
-    const int key = event->key();
+    KTDialog::showEvent(event);
+    // Every key of the program asks for its shortcut first, also one typed
+    // into a window the run blocks: that is where the keys are kept.
+    qApp->installEventFilter(this);
+}
+
+bool KTOperationProgressDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !IsRunning() || QApplication::activeModalWidget() != this)
+        return KTDialog::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
     const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
                               key == Qt::Key_Meta || key == Qt::Key_unknown;
-    if (!IsRunning() || event->isAutoRepeat() || modifierOnly || !(event->modifiers() & Qt::ControlModifier))
-        return;
+    if (keyEvent->isAutoRepeat() || modifierOnly || !(keyEvent->modifiers() & Qt::ControlModifier))
+        return KTDialog::eventFilter(watched, event);
     if (!m_keysOwner)
         m_keysOwner = OwnerWindow();
     if (m_keysOwner && m_keysOwner != this)
-        m_keptKeys.append(KeptKey{key, event->modifiers(), event->text()});
+        m_keptKeys.append(KeptKey{key, keyEvent->modifiers(), keyEvent->text()});
+    // Taken: no shortcut of the dialog's own answers it.
+    keyEvent->accept();
+    return true;
 }
 
 void KTOperationProgressDlg::hideEvent(QHideEvent* event)
 {
+    qApp->removeEventFilter(this);
     KTDialog::hideEvent(event);
-    // Posted: they reach the window once the caller's work after the run
-    // (its push) is done and the event loop turns again, and go through the
-    // window's shortcuts as typed keys do.
     const QList<KeptKey> keys = std::exchange(m_keptKeys, {});
     QWidget* owner = std::exchange(m_keysOwner, nullptr).data();
-    if (!owner)
+    if (!owner || keys.isEmpty())
         return;
-    for (const KeptKey& kept : keys) {
-        QCoreApplication::postEvent(owner, new QKeyEvent(QEvent::KeyPress, kept.key, kept.modifiers, kept.text));
-        QCoreApplication::postEvent(owner, new QKeyEvent(QEvent::KeyRelease, kept.key, kept.modifiers, kept.text));
-    }
+    // Queued: they are carried out once the caller's work after the run
+    // (its push) is done and the event loop turns again. Each goes to the
+    // enabled action of the window that has its keys, as a typed shortcut
+    // would, whatever widget of the window has the keyboard meanwhile.
+    QPointer<QWidget> window(owner);
+    QMetaObject::invokeMethod(
+        owner,
+        [window, keys] {
+            for (const KeptKey& kept : keys) {
+                if (!window)
+                    return;
+                const QKeySequence typed(int(kept.key) | int(kept.modifiers));
+                const QList<QAction*> actions = window->findChildren<QAction*>();
+                for (QAction* action : actions) {
+                    if (action->isEnabled() && action->shortcuts().contains(typed)) {
+                        action->trigger();
+                        break;
+                    }
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
