@@ -2594,16 +2594,22 @@ TEST_F(MainWindowTest, CloseAndQuitAskedWhileBusyWaitForTheWorkOrSayWhy)
         EXPECT_NE(WindowOf(document), nullptr) << "answered Cancel";
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-        KTKernelTesting::Reset();
-        KTKernelTesting::AnswerMessageBox(KTMessageBox::Ok);
-        ASSERT_TRUE(document->Lock());
-        action->trigger();
-        QCoreApplication::processEvents();
-        Settle();
-        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << "refused, and said so";
-        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, busy);
-        EXPECT_NE(WindowOf(document), nullptr);
-        document->Unlock();
+        // A tool's session, or a dialog the user ends (its hold is no work
+        // that ends by itself): refused at once, and said so.
+        for (const bool session : {false, true}) {
+            KTKernelTesting::Reset();
+            KTKernelTesting::AnswerMessageBox(KTMessageBox::Ok);
+            ASSERT_TRUE(document->Lock());
+            KestHistoryHold dialog(session ? history : nullptr, KestUndoStack::SessionHold);
+            action->trigger();
+            QCoreApplication::processEvents();
+            Settle();
+            ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << "refused, and said so";
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, busy);
+            EXPECT_NE(WindowOf(document), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            document->Unlock();
+        }
 
         document->SetDocumentState(0);
         KTKernelTesting::Reset();
