@@ -729,6 +729,16 @@ quint32 PatternPixel(int x, int y)
            (quint32(x * 13 ^ y * 7) & 0xFF);
 }
 
+// A picture of that pattern.
+VLImageRGBA32 PatternPicture(const QSize& size)
+{
+    VLImageRGBA32 picture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.SetPixel(x, y, KTRGBA32i(PatternPixel(x, y)));
+    return picture;
+}
+
 // Overlapping dodge, burn, blur and healing strokes, then the whole history
 // undone and redone, by jumps as the History panel makes them and step by
 // step: every time the layer and the composite equal what they were.
@@ -988,10 +998,7 @@ using QuickHistoryTest = SoftSelectionTest;
 TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickUndoAndRedo)
 {
     const QSize size(240, 160);
-    VLImageRGBA32 picture(size.width(), size.height());
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.SetPixel(x, y, KTRGBA32i(PatternPixel(x, y)));
+    const VLImageRGBA32 picture = PatternPicture(size);
     VLImageRGBA32 white(size.width(), size.height());
     white.Fill(KTRGBA32i(White));
     top->resize(1000, 800);
@@ -1062,10 +1069,7 @@ TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickU
 TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInTheOrderTheyCame)
 {
     const QSize size(240, 160);
-    VLImageRGBA32 picture(size.width(), size.height());
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.SetPixel(x, y, KTRGBA32i(PatternPixel(x, y)));
+    const VLImageRGBA32 picture = PatternPicture(size);
     VLImageRGBA32 white(size.width(), size.height());
     white.Fill(KTRGBA32i(White));
     top->resize(1000, 800);
@@ -1915,10 +1919,7 @@ TEST_F(LiquifyTest, QuickUndoAndRedoRightAfterAStrokeLeaveTheCanvasAsTheDocument
 {
     const QSize size(300, 200);
     WhiteDocument(size);
-    VLImageRGBA32 picture(size.width(), size.height());
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.SetPixel(x, y, KTRGBA32i(PatternPixel(x, y)));
+    const VLImageRGBA32 picture = PatternPicture(size);
     document->SetLayerImage(1, picture);
     document->BlendAll();
     // Shown, so that the view has the size it is given and renders for it.
