@@ -12,15 +12,18 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 
 namespace VLTest {
 
-// True once the stack holds nothing and has no step waiting; the limit only
-// keeps a broken program from hanging the test.
-inline bool WaitUntilHistoryIdle(const KestUndoStack* stack, int milliseconds = 20000)
+// True once the stack holds nothing and has no step waiting, or has gone
+// (a close that waited in line closed its document); the limit only keeps a
+// broken program from hanging the test.
+inline bool WaitUntilHistoryIdle(const KestUndoStack* history, int milliseconds = 20000)
 {
+    const QPointer<const KestUndoStack> stack(history);
     QDeadlineTimer limit(Scaled(milliseconds));
-    while (stack->IsBusy()) {
+    while (stack && stack->IsBusy()) {
         if (limit.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);

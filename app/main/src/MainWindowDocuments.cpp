@@ -413,21 +413,27 @@ void MainWindowPrivate::RebindUndoRedo(VLDocumentView* view)
     boundStack = stack;
     if (!undoAction || !redoAction)
         return;
-    // While work holds the history its step is still to come: Undo takes a
-    // press then and lets it wait for that step, also before the first one
-    // (a stroke still being recorded), rather than dropping it.
+    // While work holds the history, or steps wait, what Undo and Redo will
+    // find is still to come: both take a press then and let it wait in line
+    // (also before the first step, a stroke still being recorded, and a
+    // redo typed after an undo that itself waits), rather than dropping it.
+    // A redo that finds nothing to redo when its turn comes does nothing.
     const auto undoable = [stack] { return stack && (stack->canUndo() || stack->IsBusy()); };
+    const auto redoable = [stack] { return stack && (stack->canRedo() || stack->IsBusy()); };
     undoAction->setEnabled(undoable());
-    redoAction->setEnabled(stack && stack->canRedo());
+    redoAction->setEnabled(redoable());
     if (!stack)
         return;
     QAction* undo = undoAction;
+    QAction* redo = redoAction;
     const auto followUndo = [undo, undoable] { undo->setEnabled(undoable()); };
+    const auto followRedo = [redo, redoable] { redo->setEnabled(redoable()); };
     stackConnections << QObject::connect(undoAction, &QAction::triggered, stack, &KestUndoStack::undo)
                      << QObject::connect(redoAction, &QAction::triggered, stack, &KestUndoStack::redo)
                      << QObject::connect(stack, &KestUndoStack::canUndoChanged, undoAction, followUndo)
                      << QObject::connect(stack, &KestUndoStack::busyChanged, undoAction, followUndo)
-                     << QObject::connect(stack, &KestUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+                     << QObject::connect(stack, &KestUndoStack::canRedoChanged, redoAction, followRedo)
+                     << QObject::connect(stack, &KestUndoStack::busyChanged, redoAction, followRedo);
 }
 
 void MainWindowPrivate::FollowInPanels(VLDocumentView* view, const VLOpenDocument* open)
@@ -607,47 +613,45 @@ bool MainWindowPrivate::TakesCloseNow(QWidget* window, KTDocumentInterface* docu
 
 void MainWindowPrivate::WaitToClose(KestUndoStack* history, QWidget* window)
 {
-    // A quit asked while a close waits takes its place; a second close of
-    // the same kind is the same request.
+    // A quit asked while a close waits takes its place, in line where the
+    // close stood; a second close of the same kind is the same request.
     if (waitingClose.waiting) {
-        if (closeRequest <= waitingClose.request)
-            return;
-        QObject::disconnect(waitingClose.link);
-    } else {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        if (closeRequest > waitingClose.request)
+            waitingClose.request = closeRequest;
+        return;
     }
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     waitingClose.waiting = true;
     waitingClose.history = history;
     waitingClose.window = window;
     waitingClose.request = closeRequest;
-    waitingClose.link = QObject::connect(
-        history, &KestUndoStack::busyChanged, q,
-        [this](bool busy) {
-            if (!busy)
-                RunWaitingClose();
-        },
-        Qt::QueuedConnection);
+    // In line with the undos and redos that wait for the same work: those
+    // asked for before the close move first, those typed after it go where
+    // keys typed during its question go.
+    history->CallInTurn(q, [this] { RunWaitingClose(); });
 }
 
 void MainWindowPrivate::RunWaitingClose()
 {
     if (!waitingClose.waiting)
         return;
-    // Busy again meanwhile (a step that waited started work of its own):
-    // the next idle brings the request.
-    if (waitingClose.history && waitingClose.history->IsBusy())
-        return;
-    QObject::disconnect(waitingClose.link);
     const WaitingClose request = waitingClose;
     waitingClose = WaitingClose();
     QGuiApplication::restoreOverrideCursor();
+    // The keys typed after the close would have gone to its question (or
+    // to the message that refuses it), not to the document.
+    if (request.history)
+        request.history->DropWaitingSteps();
     switch (request.request) {
     case CloseOneWindow:
-        if (request.window)
+        if (request.window) {
+            const auto restore = qScopeGuard([this, before = closeRequest] { closeRequest = before; });
+            closeRequest = CloseOneWindow;
             CloseWindow(request.window);
+        }
         break;
     case CloseAllWindows:
-        q->CloseAllDocuments();
+        q->OnCloseAllDocuments();
         break;
     case QuitProgram:
         q->window()->close();

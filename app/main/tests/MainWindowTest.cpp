@@ -5,6 +5,7 @@
 #include "VLShellTestPrinting.h"
 #include "VLTestSupport.h"
 #include "VLHistoryWaits.h"
+#include "VLTestStrokes.h"
 #include "VLDialogTestSupport.h"
 #include "EmptyCommandData.h"
 #include "KTDocumentFactory.h"
@@ -35,6 +36,7 @@
 #include "KTMainWindow.h"
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
+#include "KTOperationProgressDlg.h"
 #include "KTNewVersionInfo.h"
 #include "KTShellDialogs_p.h"
 #include "KTShortcut.h"
@@ -4393,4 +4395,173 @@ TEST_F(MainWindowNewFileTest, ARecentFileOpensFromTheStartPageOnlyWhileListed)
     EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
     EXPECT_TRUE(WelcomeShown());
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+}
+
+namespace {
+
+// What a save that was asked for found: the history's row then and the
+// document's state, and the save then counts as done.
+struct SaveRecord
+{
+    const KestUndoStack* history = nullptr;
+    QStringList saves;
+};
+
+bool RecordingSave(KTDocumentInterface* document, void* data)
+{
+    auto* record = static_cast<SaveRecord*>(data);
+    const int row = record->history ? record->history->index() : -1;
+    record->saves << QStringLiteral("%1 at %2").arg(document->GetDocumentName(),
+                                                   record->history ? record->history->text(row - 1) : QString());
+    document->SetDocumentState(0);
+    return true;
+}
+
+} // namespace
+
+// Keys typed while the program is busy, as a user types them into the window
+// (or into the progress window in front of it), are carried out once the
+// work is done, in the order they were typed, each as it would have been had
+// it come then: a close before undos asks its question first, over the
+// history as it stood, and the undos typed after it go to the question; a
+// redo between two undos takes its place; a save writes what the document
+// holds once the step is in; a switch to another document comes before the
+// close typed after it.
+TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
+{
+    VLApplication::LoadPlugins(FilePlugins());
+    top->RestoreLayout();
+    top->show();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+
+    // The platform's own keys of each (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, ...).
+    struct Key
+    {
+        explicit Key(QKeySequence::StandardKey standard)
+        {
+            const int first = QKeySequence(standard)[0];
+            key = Qt::Key(first & ~int(Qt::KeyboardModifierMask));
+            modifiers = Qt::KeyboardModifiers(first & int(Qt::KeyboardModifierMask));
+        }
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key undo(QKeySequence::Undo);
+    const Key redo(QKeySequence::Redo);
+    const Key close(QKeySequence::Close);
+    const Key save(QKeySequence::Save);
+    const Key next(QKeySequence::NextChild);
+    // Into the window in front: the progress window while one runs.
+    const auto type = [this](const std::vector<Key>& keys) {
+        for (const Key& key : keys) {
+            QWidget* front = QApplication::activeModalWidget();
+            QTest::keyClick(front ? front : top, key.key, key.modifiers);
+        }
+    };
+
+    enum Work
+    {
+        // A stroke still being recorded: its history is held until its step.
+        Stroke,
+        // Edit > Fill > Foreground (Alt+Backspace), run behind its modal
+        // progress window.
+        Fill,
+    };
+    struct Case
+    {
+        const char* name;
+        Work work;
+        std::vector<Key> keys;
+        // A second, unchanged document open behind the busy one.
+        bool other;
+        // The rows from row 1 and the index once everything is done; the
+        // question asked, if any, and the index it found.
+        QStringList rows;
+        int index;
+        int askedAt; // -1: nothing asked
+        // Documents left open, and the saves made.
+        int open;
+        QStringList saves;
+    };
+    const QString filled = QStringLiteral("Fill with foreground");
+    const Case cases[] = {
+        {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z while a stroke finishes: one undo", Stroke, {undo, redo, undo}, false,
+         {"Brush tool", "Brush tool"}, 1, -1, 1, {}},
+        {"Ctrl+W, Ctrl+Z, Ctrl+Z while a stroke finishes: the question first", Stroke, {close, undo, undo}, false,
+         {"Brush tool", "Brush tool"}, 2, 2, 1, {}},
+        {"Ctrl+W, Ctrl+Z, Ctrl+Z during a fill's progress window: the question first", Fill, {close, undo, undo},
+         false, {"Brush tool", filled}, 2, 2, 1, {}},
+        {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z during a fill's progress window: one undo", Fill, {undo, redo, undo}, false,
+         {"Brush tool", filled}, 1, -1, 1, {}},
+        {"Ctrl+S during a fill's progress window: saved with the fill", Fill, {save}, false, {"Brush tool", filled},
+         2, -1, 1, {"busy.velx at " + filled}},
+        {"Ctrl+Tab, Ctrl+W during a fill's progress window: the other document closes", Fill, {next, close}, true,
+         {"Brush tool", filled}, 2, -1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTKernelTesting::Reset();
+        KTDocumentInterface* busy = Add("busy.velx", temporary.path() + "/busy.velx");
+        VLImageRGBA32 grey(40, 30);
+        grey.Fill(KTRGBA32i(0xFF808080u));
+        busy->SetLayerImage(1, grey);
+        KTDocumentInterface* other = c.other ? Add("other.velx", temporary.path() + "/other.velx") : nullptr;
+        main->ShowDocument(busy);
+        KestUndoStack* history = StackOf(busy);
+        ASSERT_NE(history, nullptr);
+        VLTest::PushStroke(busy, history, QRect(2, 2, 6, 6));
+        SaveRecord record;
+        record.history = history;
+        VLImageFileManager::GetInstance()->Register(&RecordingSave, &record);
+        int askedAt = -1;
+        KTKernelTesting::AnswerMessageBox([&](const KTKernelTesting::MessageBoxCall&) {
+            askedAt = history->index();
+            return int(KTMessageBox::Cancel);
+        });
+
+        if (c.work == Stroke) {
+            KestHistoryHold finishing(history);
+            type(c.keys);
+            VLTest::PushStroke(busy, history, QRect(10, 2, 6, 6));
+        } else {
+            // Typed in the first turn of the progress window's own loop.
+            // The progress window runs for real, modally; the questions
+            // after it are answered by the script again.
+            bool inProgress = false;
+            KTKernelTesting::SetEnabled(false);
+            QTimer::singleShot(0, main, [&] {
+                KTKernelTesting::SetEnabled(true);
+                inProgress = qobject_cast<KTOperationProgressDlg*>(QApplication::activeModalWidget()) != nullptr;
+                type(c.keys);
+            });
+            QTest::keyClick(top, Qt::Key_Backspace, Qt::AltModifier);
+            KTKernelTesting::SetEnabled(true);
+            EXPECT_TRUE(inProgress) << "typed while the progress window runs";
+        }
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        Settle();
+
+        ASSERT_NE(WindowOf(busy), nullptr) << "the busy document stays open";
+        EXPECT_EQ(VLTest::HistoryRows(history, 1), c.rows);
+        EXPECT_EQ(history->index(), c.index);
+        EXPECT_EQ(askedAt, c.askedAt);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), c.askedAt < 0 ? 0 : 1);
+        EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), c.open);
+        if (other)
+            EXPECT_EQ(WindowOf(other), nullptr);
+        EXPECT_EQ(record.saves, c.saves);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        VLImageFileManager::GetInstance()->Register(VLImageFileManager::SaveHandler(nullptr), nullptr);
+        KTKernelTesting::Reset();
+        for (KTDocumentInterface* document : {busy, other}) {
+            if (document && WindowOf(document))
+                document->SetDocumentState(0);
+        }
+        EXPECT_TRUE(main->CloseAllDocuments());
+        Settle();
+    }
 }

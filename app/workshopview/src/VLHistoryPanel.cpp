@@ -295,6 +295,13 @@ void VLHistoryPanel::mousePressEvent(QMouseEvent* event)
 
 void VLHistoryPanel::mouseReleaseEvent(QMouseEvent* event)
 {
+    // A click on a row of a locked document (an open dialog or a tool's
+    // session) is refused with the sign a refused Ctrl+Z shows.
+    if (event->button() == Qt::LeftButton && m_stack && !TakesClicks() && m_pScrollArea) {
+        QWidget* viewport = m_pScrollArea->viewport();
+        if (viewport->rect().contains(viewport->mapFrom(this, event->pos())) && RowAt(event->pos()) >= 0)
+            m_stack->ShowRefusal();
+    }
     if (event->button() == Qt::LeftButton && TakesClicks()) {
         QWidget* viewport = m_pScrollArea->viewport();
         if (viewport->rect().contains(viewport->mapFrom(this, event->pos()))) {

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -172,13 +173,17 @@ TEST_F(HistoryPanelTest, ALockedDocumentTakesClicksOnlyWhileWorkHoldsItsHistory)
     ASSERT_TRUE(document->Lock());
     panel->UpdateUIState(document);
     EXPECT_EQ(rows->cursor().shape(), Qt::ForbiddenCursor);
+    // Refused with the sign of a refused Ctrl+Z.
+    QSignalSpy refused(history, &KestUndoStack::stepRefused);
     Click(3);
     EXPECT_EQ(history->index(), 7) << "refused";
+    EXPECT_EQ(refused.size(), 1);
     {
         KestHistoryHold work(history);
         EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
         Click(3);
         EXPECT_EQ(history->index(), 7) << "waits for the work";
+        EXPECT_EQ(refused.size(), 1);
     }
     document->Unlock();
     panel->UpdateUIState(document);

@@ -34,7 +34,15 @@
 //   next turn of the event loop, never inside the holder's own code). A step
 //   moved under running work would be recorded over by that work's push,
 //   which drops the undone step from the history. Pushes, commits and
-//   macros never wait: they are what the holder does.
+//   macros never wait: they are what the holder does. While waiting steps
+//   are due (the last hold has gone, their turn of the loop not yet come),
+//   a key or button pressed anywhere in the program first lets them move,
+//   so input that came after them, such as the start of another operation,
+//   is handled after them.
+// - Calls in turn (CallInTurn): a request of the program's own that must
+//   keep its place among the steps (a close asked while the history is
+//   busy waits in the same line, so its question comes before the undos
+//   typed after it).
 //
 // The stack lives on the GUI thread and has no lock; listeners of its
 // signals run inside its operations. The history has no length limit unless
@@ -45,6 +53,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class KestCommand;
@@ -130,9 +139,25 @@ public:
     void Release(HoldKind kind = WorkHold);
     // Any hold.
     bool IsHeld() const;
-    // A work hold, or undo, redo or setIndex calls still waiting to be
-    // carried out.
+    // A work hold, or undo, redo or setIndex calls (or calls in turn) still
+    // waiting to be carried out.
     bool IsBusy() const;
+
+    // Carries out the call at once while the history is not busy, else in
+    // line with the waiting steps: once those asked for before it have
+    // moved and no work holds the history. It is never lost: clear() keeps
+    // it in line, and a stack that goes first posts it to the context. The
+    // call may end the stack (a close of its document); while it runs
+    // (a question's loop), the steps behind it do not move. Nothing when
+    // the context has gone by then.
+    void CallInTurn(QObject* context, std::function<void()> call);
+    // Drops the undo, redo and setIndex calls still waiting (the keys typed
+    // after a close went to its question); calls in turn stay.
+    void DropWaitingSteps();
+    // The sign of a refused step, the tip at the pointer and stepRefused(),
+    // for a step asked for elsewhere (a history row clicked while the
+    // document is locked).
+    void ShowRefusal();
 
     // The folder of the temporary files; taken only while no command holds
     // data in the history.

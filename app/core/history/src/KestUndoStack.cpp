@@ -20,7 +20,11 @@
 #include <QScopeGuard>
 #include <QUndoStack>
 
+#include <QEvent>
+#include <QPointer>
+
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -51,6 +55,42 @@ constexpr int kRedoEventNumber = 75;
 // The state of a document whose saved point was dropped: each step moves the
 // state by a few, so no run of steps brings it back to 0.
 constexpr int kSavedPointGone = std::numeric_limits<int>::min() / 2;
+
+// While waiting steps are due, a press anywhere in the program lets them move
+// first: the input came after them and must find the history they leave
+// (an operation started in the same turn would otherwise record its step
+// before them, and the undo would take that step back instead). The press
+// then goes on as usual, unless a call in turn ran (a close's question took
+// the input, as it takes what is typed while it shows) or its target went
+// with the steps.
+class DueStepsWatch : public QObject
+{
+public:
+    explicit DueStepsWatch(KestUndoStackPrivate* stack) : m_stack(stack) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TabletPress:
+        case QEvent::TouchBegin:
+            break;
+        default:
+            return false;
+        }
+        const QPointer<QObject> target(watched);
+        // This watch may go with the stack inside the run: nothing of it is
+        // used afterwards.
+        const bool called = m_stack->RunWaitingSteps();
+        return called || target.isNull();
+    }
+
+private:
+    KestUndoStackPrivate* m_stack;
+};
 
 } // namespace
 
@@ -258,7 +298,14 @@ KestUndoStack::KestUndoStack(QObject* parent)
 
 KestUndoStack::~KestUndoStack()
 {
+    // A call in turn is a request of its own (a close): it is not lost with
+    // the stack but comes on the next turn.
+    for (KestUndoStackPrivate::WaitingStep& step : d->waiting) {
+        if (step.kind == KestUndoStackPrivate::WaitingStep::Call && step.context)
+            QMetaObject::invokeMethod(step.context.data(), std::move(step.call), Qt::QueuedConnection);
+    }
     d->waiting.clear();
+    d->WatchInput(false);
     d->ShowBusyCursor(false);
     delete d->TakeDelayed();
     // The commands go first: each removes its entry from the serializer.
@@ -396,11 +443,9 @@ void KestUndoStack::endMacroWithoutSaving()
 
 void KestUndoStack::clear()
 {
-    // Steps that wait were asked of the history that goes now.
-    d->waiting.clear();
-    d->ShowBusyCursor(false);
-    if (d->holds == 0)
-        d->SetBusy(false);
+    // Steps that wait were asked of the history that goes now; calls in
+    // turn stay in line.
+    d->DropSteps();
     delete d->TakeDelayed();
     emit aboutIndexChanged();
     d->DropUndoneSteps();
@@ -617,6 +662,34 @@ bool KestUndoStack::IsBusy() const
     return d->holds > 0 || !d->waiting.isEmpty();
 }
 
+void KestUndoStack::CallInTurn(QObject* context, std::function<void()> call)
+{
+    if (!context || !call)
+        return;
+    if (!IsBusy() && !d->callRunning) {
+        call();
+        return;
+    }
+    KestUndoStackPrivate::WaitingStep step{KestUndoStackPrivate::WaitingStep::Call};
+    step.context = context;
+    step.call = std::move(call);
+    d->waiting.append(std::move(step));
+    d->ShowBusyCursor(true);
+    d->SetBusy(true);
+    if (d->holds == 0)
+        d->ScheduleWaitingSteps();
+}
+
+void KestUndoStack::DropWaitingSteps()
+{
+    d->DropSteps();
+}
+
+void KestUndoStack::ShowRefusal()
+{
+    d->Refuse();
+}
+
 // ---- steps that wait for the holds ------------------------------------------
 
 bool KestUndoStackPrivate::Wait(WaitingStep::Kind kind, int index)
@@ -637,47 +710,119 @@ bool KestUndoStackPrivate::Wait(WaitingStep::Kind kind, int index)
 
 void KestUndoStackPrivate::ScheduleWaitingSteps()
 {
+    if (holds == 0 && !callRunning)
+        WatchInput(true);
     if (runScheduled)
         return;
     runScheduled = true;
     QMetaObject::invokeMethod(q, [this] { RunWaitingSteps(); }, Qt::QueuedConnection);
 }
 
-void KestUndoStackPrivate::RunWaitingSteps()
+void KestUndoStackPrivate::WatchInput(bool watch)
+{
+    if (watch == watching || !QCoreApplication::instance())
+        return;
+    watching = watch;
+    if (watch) {
+        if (!inputWatch)
+            inputWatch = std::make_unique<DueStepsWatch>(this);
+        QCoreApplication::instance()->installEventFilter(inputWatch.get());
+    } else {
+        QCoreApplication::instance()->removeEventFilter(inputWatch.get());
+    }
+}
+
+void KestUndoStackPrivate::DropSteps()
+{
+    for (int i = waiting.size() - 1; i >= 0; --i) {
+        if (waiting[i].kind != WaitingStep::Call)
+            waiting.remove(i);
+    }
+    SettleWhenDone();
+}
+
+void KestUndoStackPrivate::SettleWhenDone()
+{
+    if (!waiting.isEmpty())
+        return;
+    WatchInput(false);
+    ShowBusyCursor(false);
+    if (holds == 0)
+        SetBusy(false);
+}
+
+bool KestUndoStackPrivate::RunWaitingSteps()
 {
     runScheduled = false;
-    // A step that fails on the way still leaves the later ones waiting and
-    // the cursor and the busy state as they are then.
-    const auto settle = qScopeGuard([this] {
-        if (!waiting.isEmpty() && holds == 0)
-            ScheduleWaitingSteps();
-        if (waiting.isEmpty()) {
-            ShowBusyCursor(false);
-            if (holds == 0)
-                SetBusy(false);
-        }
-    });
-    // A step may itself start held work (a stroke's commit, a
-    // transformation applied first): the rest waits for that too.
-    while (holds == 0 && !waiting.isEmpty()) {
-        if (sessions > 0) {
-            waiting.clear();
-            Refuse();
-            break;
-        }
-        const WaitingStep step = waiting.takeFirst();
-        switch (step.kind) {
-        case WaitingStep::Undo:
-            DoUndo();
-            break;
-        case WaitingStep::Redo:
-            DoRedo();
-            break;
-        case WaitingStep::Index:
-            DoSetIndex(step.index);
-            break;
+    WatchInput(false);
+    // Inside a call's own loop (a question): what waits behind it moves
+    // once the call is done.
+    if (callRunning)
+        return false;
+    WaitingStep call{WaitingStep::Call};
+    bool haveCall = false;
+    {
+        // A step that fails on the way still leaves the later ones waiting
+        // and the cursor and the busy state as they are then.
+        const auto settle = qScopeGuard([this] {
+            if (!waiting.isEmpty() && holds == 0 && !callRunning)
+                ScheduleWaitingSteps();
+            SettleWhenDone();
+        });
+        // A step may itself start held work (a stroke's commit, a
+        // transformation applied first): the rest waits for that too.
+        while (holds == 0 && !waiting.isEmpty()) {
+            if (sessions > 0 && waiting.first().kind != WaitingStep::Call) {
+                // Refused, all of them at once, up to the next call.
+                while (!waiting.isEmpty() && waiting.first().kind != WaitingStep::Call)
+                    waiting.removeFirst();
+                Refuse();
+                continue;
+            }
+            WaitingStep step = waiting.takeFirst();
+            if (step.kind == WaitingStep::Call) {
+                if (!step.context)
+                    continue;
+                call = std::move(step);
+                haveCall = true;
+                callRunning = true;
+                break;
+            }
+            switch (step.kind) {
+            case WaitingStep::Undo:
+                DoUndo();
+                break;
+            case WaitingStep::Redo:
+                // Taken while nothing was undone yet (Redo takes presses
+                // while the history is busy), it may find nothing to redo
+                // when its turn comes: then it does nothing at all.
+                if (inner->canRedo())
+                    DoRedo();
+                break;
+            case WaitingStep::Index:
+                DoSetIndex(step.index);
+                break;
+            case WaitingStep::Call:
+                break;
+            }
         }
     }
+    if (!haveCall)
+        return false;
+    // The call may end the stack (a close of its document): nothing of it
+    // is touched after that.
+    const QPointer<KestUndoStack> alive(q);
+    const auto done = qScopeGuard([this, &alive] {
+        if (!alive)
+            return;
+        callRunning = false;
+        if (!waiting.isEmpty() && holds == 0)
+            ScheduleWaitingSteps();
+        else
+            SettleWhenDone();
+    });
+    call.call();
+    return true;
 }
 
 void KestUndoStackPrivate::ShowBusyCursor(bool show)

@@ -6,8 +6,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -570,4 +572,156 @@ TEST_F(UndoStackTest, ASessionHoldRefusesStepsAndAWorkHoldAfterItMakesThemWait)
     EXPECT_EQ(Runs(), QStringList({"redo:3", "undo:3"}));
     EXPECT_EQ(refused.size(), 3);
     EXPECT_FALSE(stack.IsHeld());
+}
+
+// A request of the program's own that came between waiting steps (a close
+// asked while busy) is carried out in its place: after the steps before it,
+// before those behind it, which do not move while it runs. The steps behind
+// can be dropped by it (the keys typed after a close go to its question).
+TEST_F(UndoStackTest, ACallInTurnKeepsItsPlaceAmongTheWaitingSteps)
+{
+    for (int i = 1; i <= 3; ++i)
+        stack.push(Command(QStringLiteral("Step %1").arg(i), i));
+    QObject context;
+    log.clear();
+    {
+        KestHistoryHold hold(&stack);
+        stack.undo();
+        stack.CallInTurn(&context, [&] {
+            log.append(QStringLiteral("call:%1").arg(stack.index()));
+            // A step asked for inside the call's own loop waits behind it.
+            stack.undo();
+            QCoreApplication::sendPostedEvents();
+            log.append(QStringLiteral("after:%1").arg(stack.index()));
+        });
+        stack.redo();
+        stack.undo();
+    }
+    SettleHistory(stack);
+    EXPECT_EQ(log, QStringList({"undo:3", "call:2", "after:2", "redo:3", "undo:3", "undo:2"}));
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_FALSE(stack.IsBusy());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The call takes the steps behind it; not busy, a call runs at once.
+    log.clear();
+    {
+        KestHistoryHold hold(&stack);
+        stack.CallInTurn(&context, [&] {
+            log.append(QStringLiteral("call"));
+            stack.DropWaitingSteps();
+            EXPECT_FALSE(stack.IsBusy());
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        });
+        stack.undo();
+    }
+    SettleHistory(stack);
+    stack.CallInTurn(&context, [&] { log.append(QStringLiteral("now")); });
+    EXPECT_EQ(log, QStringList({"call", "now"}));
+    EXPECT_EQ(stack.index(), 1);
+}
+
+// A call in turn is never lost: clear() keeps it in line, a stack that goes
+// posts it to its context, one that the call itself ends is left alone, and
+// a context that went takes its call with it.
+TEST_F(UndoStackTest, ACallInTurnOutlivesClearAndItsStackButNotItsContext)
+{
+    QStringList calls;
+    auto context = std::make_unique<QObject>();
+    auto gone = std::make_unique<KestUndoStack>();
+    gone->Hold();
+    gone->undo();
+    gone->CallInTurn(context.get(), [&] { calls.append(QStringLiteral("after clear")); });
+    gone->clear();
+    EXPECT_TRUE(gone->IsBusy());
+    gone->CallInTurn(context.get(), [&] { calls.append(QStringLiteral("after the stack")); });
+    gone.reset();
+    EXPECT_TRUE(calls.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(calls, QStringList({"after clear", "after the stack"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    auto* ending = new KestUndoStack();
+    ending->Hold();
+    ending->CallInTurn(context.get(), [&] {
+        calls.append(QStringLiteral("ends its stack"));
+        delete ending;
+    });
+    ending->undo();
+    ending->Release();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(calls.last(), QStringLiteral("ends its stack"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    stack.Hold();
+    stack.CallInTurn(context.get(), [&] { calls.append(QStringLiteral("never")); });
+    context.reset();
+    stack.Release();
+    SettleHistory(stack);
+    EXPECT_FALSE(calls.contains(QStringLiteral("never")));
+    EXPECT_FALSE(stack.IsBusy());
+}
+
+// Due steps (the hold gone, their turn of the loop not come yet) move before
+// a press that comes meanwhile, so an operation that the press starts finds
+// the history they leave and records its step after them.
+TEST_F(UndoStackTest, DueStepsMoveBeforeAPressThatComesInTheSameTurn)
+{
+    stack.push(Command(QStringLiteral("Stroke"), 1));
+    stack.push(Command(QStringLiteral("Fill"), 2));
+    log.clear();
+
+    struct Receiver : QObject
+    {
+        std::function<void()> onPress;
+        bool event(QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+                onPress();
+            return QObject::event(event);
+        }
+    } receiver;
+    int indexAtPress = -1;
+    receiver.onPress = [&] {
+        indexAtPress = stack.index();
+        stack.push(Command(QStringLiteral("Invert"), 3));
+    };
+
+    {
+        KestHistoryHold hold(&stack);
+        stack.undo();
+    }
+    ASSERT_TRUE(stack.IsBusy());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&receiver, &press);
+    EXPECT_EQ(indexAtPress, 1);
+    EXPECT_EQ(Rows(), QStringList({"Open", "Stroke", "Invert"}));
+    EXPECT_FALSE(stack.IsBusy());
+
+    // Other events leave the steps to their turn.
+    {
+        KestHistoryHold hold(&stack);
+        stack.undo();
+    }
+    QEvent other(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &other);
+    EXPECT_EQ(stack.index(), 2);
+    SettleHistory(stack);
+    EXPECT_EQ(stack.index(), 1);
+}
+
+// Redo takes a press while the history is busy, before anything is undone:
+// when its turn comes and there is nothing to redo, nothing happens at all
+// (no listener is told of a step, an open edit is not applied for it).
+TEST_F(UndoStackTest, AWaitingRedoThatFindsNothingToRedoDoesNothing)
+{
+    stack.push(Command(QStringLiteral("Stroke"), 1));
+    QSignalSpy about(&stack, &KestUndoStack::aboutIndexChanged);
+    {
+        KestHistoryHold hold(&stack);
+        stack.redo();
+    }
+    SettleHistory(stack);
+    EXPECT_TRUE(about.isEmpty());
+    EXPECT_EQ(stack.index(), 1);
 }

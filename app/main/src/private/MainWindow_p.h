@@ -121,7 +121,6 @@ public:
         QPointer<KestUndoStack> history;
         QPointer<QWidget> window;
         CloseRequest request = CloseOneWindow;
-        QMetaObject::Connection link;
         bool waiting = false;
     };
     WaitingClose waitingClose;

@@ -10,10 +10,14 @@
 // outside the vector.
 
 #include <QMap>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
+#include <memory>
 
 class KestCommand;
 class KestCommandDataSerializer;
@@ -77,18 +81,30 @@ public:
             Undo,
             Redo,
             Index,
+            Call,
         };
         Kind kind;
-        int index;
+        int index = 0;
+        QPointer<QObject> context = {};
+        std::function<void()> call = {};
     };
     // True when the step must wait: held, or earlier steps still waiting
     // (they come first). The step is then queued and the busy cursor shown.
     bool Wait(WaitingStep::Kind kind, int index = 0);
     // Carries out the waiting steps in order while nothing holds the stack;
-    // the busy cursor goes with the last of them.
-    void RunWaitingSteps();
-    // Asks for RunWaitingSteps on the next turn of the event loop, once.
+    // the busy cursor goes with the last of them. A call in turn ends the
+    // run: it is carried out last, and the stack may be gone after it. True
+    // when a call was carried out.
+    bool RunWaitingSteps();
+    // Asks for RunWaitingSteps on the next turn of the event loop, once;
+    // until then the steps are due and the input watch lets them move
+    // before any press.
     void ScheduleWaitingSteps();
+    // Drops the waiting undo, redo and setIndex steps, keeping the calls.
+    void DropSteps();
+    // The busy cursor and state once nothing more waits.
+    void SettleWhenDone();
+    void WatchInput(bool watch);
     void ShowBusyCursor(bool show);
     // A step refused under a session hold: the tip and the signal.
     void Refuse();
@@ -114,4 +130,8 @@ public:
     bool runScheduled = false;
     bool cursorShown = false;
     bool busy = false;
+    bool callRunning = false;
+    // Sees the program's presses while steps are due.
+    std::unique_ptr<QObject> inputWatch;
+    bool watching = false;
 };
