@@ -4438,6 +4438,7 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
     // The platform's own keys of each (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, ...).
     struct Key
     {
+        Key(Qt::Key k, Qt::KeyboardModifiers m) : key(k), modifiers(m) {}
         explicit Key(QKeySequence::StandardKey standard)
         {
             const int first = QKeySequence(standard)[0];
@@ -4483,7 +4484,10 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         // Documents left open, and the saves made.
         int open;
         QStringList saves;
+        // Typed right as the work ends, in the same turn as its step.
+        std::vector<Key> after = {};
     };
+    const Key fillKey{Qt::Key_Backspace, Qt::AltModifier};
     const QString filled = QStringLiteral("Fill with foreground");
     const Case cases[] = {
         {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z while a stroke finishes: one undo", Stroke, {undo, redo, undo}, false,
@@ -4498,6 +4502,8 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
          2, -1, 1, {"busy.velx at " + filled}},
         {"Ctrl+Tab, Ctrl+W during a fill's progress window: the other document closes", Fill, {next, close}, true,
          {"Brush tool", filled}, 2, -1, 1, {}},
+        {"Ctrl+Z while a stroke finishes, a fill asked for as its step comes: the undo first", Stroke, {undo},
+         false, {"Brush tool", filled}, 2, -1, 1, {}, {fillKey}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -4524,6 +4530,8 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
             KestHistoryHold finishing(history);
             type(c.keys);
             VLTest::PushStroke(busy, history, QRect(10, 2, 6, 6));
+            finishing.Reset();
+            type(c.after);
         } else {
             // Typed in the first turn of the progress window's own loop.
             // The progress window runs for real, modally; the questions
