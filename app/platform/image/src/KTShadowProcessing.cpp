@@ -147,8 +147,15 @@ VLImageRGBA32 InnerShadowRaster(const VLImageRGBA32& layer, const LayerMask& mas
 
 QPoint Displacement(int angle, int distance)
 {
-    QLineF line(QPointF(0, 0), QPointF(double(distance), 0));
-    line.setAngle(double(angle) - 180.0);
+    // A record may store any int. The line's length is the distance's
+    // magnitude, so a negative one would point the other way and the least
+    // int would reach 2^31, past what a pixel coordinate can hold; held to
+    // the dialog's range, the end is always a whole pixel within int.
+    const int length = std::clamp(distance, 0, int(KTShadowParams::MaxDistance));
+    // Whole turns off first: every stored angle is then one of -359..359
+    // degrees, and angles a turn apart give the same pixels.
+    QLineF line(QPointF(0, 0), QPointF(double(length), 0));
+    line.setAngle(double(angle % 360) - 180.0);
     return line.p2().toPoint();
 }
 
