@@ -147,10 +147,10 @@ VLImageRGBA32 InnerShadowRaster(const VLImageRGBA32& layer, const LayerMask& mas
 
 QPoint Displacement(int angle, int distance)
 {
-    // A record may store any int. The line's length is the distance's
-    // magnitude, so a negative one would point the other way and the least
-    // int would reach 2^31, past what a pixel coordinate can hold; held to
-    // the dialog's range, the end is always a whole pixel within int.
+    // A record may store any int, but the line keeps only the distance's
+    // magnitude: the least int is 2^31 long, past what a pixel coordinate
+    // holds. Held to the dialog's range, as the dialog shows a stored
+    // distance, the end is a whole pixel well within int.
     const int length = std::clamp(distance, 0, int(KTShadowParams::MaxDistance));
     // Whole turns off first: every stored angle is then one of -359..359
     // degrees, and angles a turn apart give the same pixels.
