@@ -146,7 +146,9 @@ void Tonal(int kind, const QByteArray& bytes)
             KTShadowShape::DropShadow(image, {}, QRect(-5, -5, 40, 40), p.size, p.spread, p.color);
         if (!shadow.IsEmpty() && !QRect(-5, -5, 40, 40).contains(shadow.GetRect()))
             Fail("a shadow leaves the canvas");
-        KTShadowShape::Displacement(p.angle, p.distance);
+        const QPoint moved = KTShadowShape::Displacement(p.angle, p.distance);
+        if (std::max(std::abs(moved.x()), std::abs(moved.y())) > KTShadowParams::MaxDistance)
+            Fail("a shadow is displaced farther than the dialog offers");
         break;
     }
     case 9: {

@@ -22,7 +22,8 @@
 // Byte forms (QDataStream): QString "KTDropShadow" / "KTInnerShadow",
 // qint32 version 1, qint32 angle, distance, opacity, blend mode, size,
 // spread or choke, QColor colour. An empty, short or foreign stream reads as
-// the defaults; values are kept as stored.
+// the defaults; values are kept as stored (what uses them bounds them), so a
+// record written back keeps its bytes.
 
 #include "VLImage.h"
 
@@ -36,6 +37,9 @@ struct KTShadowParams
 {
     // Sizes beyond this count as it.
     static constexpr int MaxSize = 250;
+    // The farthest the dialog places a shadow; the placement bounds a
+    // stored distance to 0..MaxDistance as the dialog would show it.
+    static constexpr int MaxDistance = 1000;
 
     qint32 angle = 120;
     qint32 distance = 5;
@@ -92,7 +96,8 @@ VLImageRGBA32 InnerShadowRaster(const VLImageRGBA32& layer, const LayerMask& mas
 
 // The displacement of a shadow: the end of a line from (0, 0) of the
 // distance at angle - 180 degrees (counter-clockwise, y downwards), to the
-// nearest whole pixels.
+// nearest whole pixels. The distance is held to 0..MaxDistance, as the
+// dialog shows a stored one; any int is taken.
 QPoint Displacement(int angle, int distance);
 
 } // namespace KTShadowShape

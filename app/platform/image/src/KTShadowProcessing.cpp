@@ -147,8 +147,15 @@ VLImageRGBA32 InnerShadowRaster(const VLImageRGBA32& layer, const LayerMask& mas
 
 QPoint Displacement(int angle, int distance)
 {
-    QLineF line(QPointF(0, 0), QPointF(double(distance), 0));
-    line.setAngle(double(angle) - 180.0);
+    // A record may store any int, but the line keeps only the distance's
+    // magnitude: the least int is 2^31 long, past what a pixel coordinate
+    // holds. Held to the dialog's range, as the dialog shows a stored
+    // distance, the end is a whole pixel well within int.
+    const int length = std::clamp(distance, 0, int(KTShadowParams::MaxDistance));
+    // Whole turns off first: every stored angle is then one of -359..359
+    // degrees, and angles a turn apart give the same pixels.
+    QLineF line(QPointF(0, 0), QPointF(double(length), 0));
+    line.setAngle(double(angle % 360) - 180.0);
     return line.p2().toPoint();
 }
 

@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include <VLTestSupport.h>
@@ -418,6 +419,34 @@ TEST(TonalProcessingTest, ShadowShapesFollowTheLayersShape)
     EXPECT_EQ(masked.GetPixel(20, 3).a(), 255);
     // The canvas clips the growth.
     EXPECT_EQ(KTShadowShape::GrownRect(QSize(30, 20), QRect(-2, -8, 100, 100), 5), QRect(-2, -5, 37, 30));
+}
+
+// A shadow is displaced by its distance as the dialog bounds it (0 to the
+// largest it offers), whatever int a record stored: an angle of 0 points
+// left, 90 down, 180 right, 270 up (y downwards), and whole turns make no
+// difference.
+TEST(TonalProcessingTest, ShadowDisplacementKeepsAnyStoredDistanceWithinTheDialogsRange)
+{
+    const int most = KTShadowParams::MaxDistance;
+    const struct
+    {
+        int stored;
+        int placed;
+    } distances[] = {{std::numeric_limits<int>::min(), 0}, {-1000, 0}, {-1, 0}, {0, 0}, {1, 1}, {37, 37},
+                     {most, most}, {most + 1, most}, {std::numeric_limits<int>::max(), most}};
+    const struct
+    {
+        int angle;
+        QPoint direction;
+    } angles[] = {{0, {-1, 0}}, {90, {0, 1}}, {180, {1, 0}}, {270, {0, -1}}, {90 + 360, {0, 1}}, {-270, {0, 1}},
+                  {180 - 3 * 360, {1, 0}}};
+    for (const auto& d : distances)
+        for (const auto& a : angles)
+            EXPECT_EQ(KTShadowShape::Displacement(a.angle, d.stored), a.direction * d.placed)
+                << "distance " << d.stored << ", angle " << a.angle;
+    EXPECT_EQ(KTShadowShape::Displacement(120, 5), QPoint(3, 4));
+    EXPECT_EQ(KTShadowShape::Displacement(std::numeric_limits<int>::min(), most),
+              KTShadowShape::Displacement(std::numeric_limits<int>::min() % 360, most));
 }
 
 // Each control of refine selection against OpenCV on the mask padded with

@@ -22,7 +22,8 @@ KTShadowWidgetBase::KTShadowWidgetBase(const QString& spreadLabel, QWidget* pare
     QGridLayout* grid = ControlsLayout();
     m_angle = new KTFilterValueControls(this, grid, tr("Angle:"), QStringLiteral("Angle"), -180, 180, 0,
                                         QString::fromUtf8("\u00b0"));
-    m_distance = new KTFilterValueControls(this, grid, tr("Distance:"), QStringLiteral("Distance"), 0, 1000, 0, tr(" px"));
+    m_distance = new KTFilterValueControls(this, grid, tr("Distance:"), QStringLiteral("Distance"), 0,
+                                           KTShadowParams::MaxDistance, 0, tr(" px"));
     m_opacity = new KTFilterValueControls(this, grid, tr("Opacity:"), QStringLiteral("Opacity"), 0, 100, 0,
                                           QStringLiteral(" %"));
     m_blend = new QComboBox(this);

@@ -47,7 +47,9 @@ public:
 
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
-    // Forgets every script and record; the enabled state stays.
+    // Forgets every script and record, and the keys KTMessageBox::WarnOnce
+    // has shown (the program keeps them for its whole run); the enabled
+    // state stays.
     static void Reset();
 
     // The next message box answers with this button role.

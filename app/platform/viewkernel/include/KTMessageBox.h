@@ -76,6 +76,11 @@ protected:
     bool TakeScriptedAnswer(int* answer) override;
 
 private:
+    // Only the testing seam's reset forgets the keys WarnOnce has shown, so
+    // that a test run again in one process is told again.
+    friend class KTKernelTesting;
+    static void ForgetWarnedKeys();
+
     static void ShowNotice(QWidget* parent, const QString& title, const QString& text);
     static int Run(int icon, QWidget* parent, const QString& title, const QString& text, int buttons,
                    int defaultButton);

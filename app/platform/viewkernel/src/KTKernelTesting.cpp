@@ -1,6 +1,7 @@
 #include "KTKernelTesting.h"
 
 #include "KTKernelLog.h"
+#include "KTMessageBox.h"
 
 #include <QQueue>
 
@@ -47,6 +48,7 @@ void KTKernelTesting::Reset()
     const bool enabled = State().enabled;
     State() = TestingState();
     State().enabled = enabled;
+    KTMessageBox::ForgetWarnedKeys();
 }
 
 void KTKernelTesting::AnswerMessageBox(int button)

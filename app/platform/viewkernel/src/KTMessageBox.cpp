@@ -294,6 +294,12 @@ NoticeHold& TheNoticeHold()
     return hold;
 }
 
+QSet<QString>& WarnedKeys()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
 } // namespace
 
 void KTMessageBox::ShowNotice(QWidget* parent, const QString& title, const QString& text)
@@ -314,7 +320,7 @@ void KTMessageBox::ShowNotice(QWidget* parent, const QString& title, const QStri
 
 bool KTMessageBox::WarnOnce(const QString& key, const QString& title, const QString& text)
 {
-    static QSet<QString> shown;
+    QSet<QString>& shown = WarnedKeys();
     if (shown.contains(key))
         return false;
     shown.insert(key);
@@ -324,6 +330,11 @@ bool KTMessageBox::WarnOnce(const QString& key, const QString& title, const QStr
     else
         ShowNotice(hold.over, title, text);
     return true;
+}
+
+void KTMessageBox::ForgetWarnedKeys()
+{
+    WarnedKeys().clear();
 }
 
 void KTMessageBox::HoldNotices()

@@ -76,6 +76,25 @@ TEST_F(KernelTest, UnansweredBoxCountsAsClosed)
     EXPECT_EQ(KTKernelTesting::UnansweredRuns(), 1);
 }
 
+// A key is warned of once in a process; the testing reset forgets the keys
+// shown, so a test that runs again in the same process is told again.
+TEST_F(KernelTest, WarnOnceTellsAKeyOnceUntilTheTestingResetForgetsIt)
+{
+    KTKernelTesting::SetEnabled(true);
+    const QString key = QStringLiteral("kernel test: a notice");
+    EXPECT_TRUE(KTMessageBox::WarnOnce(key, "t", "first"));
+    EXPECT_FALSE(KTMessageBox::WarnOnce(key, "t", "again"));
+    EXPECT_TRUE(KTMessageBox::WarnOnce(key + " of another key", "t", "other"));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "first");
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).text, "other");
+
+    KTKernelTesting::Reset();
+    EXPECT_TRUE(KTMessageBox::WarnOnce(key, "t", "after the reset"));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "after the reset");
+}
+
 // Real runs: the pressed button's role, 0 when closed without one.
 TEST_F(KernelTest, InstanceAnswersTheRoleOfTheClickedButton)
 {
