@@ -617,10 +617,11 @@ TEST_F(BrushToolBaseTest, WhatComesWhileAStrokeFinishesIsCarriedOutOnceTheStroke
 }
 
 // A stroke begun at once after the release of one that still finishes, with
-// the pen's other end or as a path to paint after an eraser stroke, paints
-// through a painter's worker of its own: the finishing stroke is recorded
-// first, then the new one once its own pixels are in (its row takes them
-// back and brings them again), and a mouse stroke after them as well.
+// the pen's other end, or as a path or with the mouse after an eraser
+// stroke, paints through a painter's worker of its own: the finishing stroke
+// is recorded first, then the new one once its own pixels are in (its row
+// takes them back and brings them again), and a mouse stroke after them as
+// well.
 TEST_F(BrushToolBaseTest, AStrokeThatReplacesTheFinishingStrokesWorkerIsRecordedWithItsPixels)
 {
     struct Case
@@ -641,6 +642,13 @@ TEST_F(BrushToolBaseTest, AStrokeThatReplacesTheFinishingStrokesWorkerIsRecorded
              QPainterPath path(QPointF(100, 20));
              path.lineTo(QPointF(100, 100));
              EXPECT_TRUE(tool->PaintPath(path));
+         },
+         painted},
+        {"the mouse right after an eraser stroke", true,
+         [&] {
+             Press(down.first());
+             MoveTo(down.last());
+             QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(down.last()));
          },
          painted},
     };
