@@ -5,7 +5,9 @@
 // LineTo) or whole paths (Path), ends it (End) and is told by PaintFinished
 // when every dab is painted and every changed area handed over. The
 // requests cross to the tracer (VLBrushTraceProcessor) in the painter's
-// worker thread as queued signals, in the order they were made.
+// worker thread as queued signals, in the order they were made. Each stroke
+// gets a serial at Begin that its tracer hands back with its completion, so
+// a stroke is finished by its own completion only.
 //
 // The painter owns every tracer it is given: a replaced tracer is deleted
 // once its thread has stopped, so callers never delete a tracer they handed
@@ -67,7 +69,8 @@ public:
     VLBrushTraceProcessor* GetTraceProcessor() const { return m_tracer; }
 
 public slots:
-    void OnFinished();
+    // The tracer's completion of the stroke begun with serial `stroke`.
+    void OnFinished(quint64 stroke);
 
 signals:
     void PaintFinished();
@@ -78,7 +81,7 @@ signals:
     // By value: a path still queued when the painter goes is freed with
     // its request.
     void InternalPath(QPainterPath path);
-    void InternalClear();
+    void InternalClear(quint64 stroke);
     void InternalBrush(void* brush);
     void InternalEnd();
     void InternalSettle();
@@ -93,9 +96,10 @@ private:
     int m_state = Idle;
     QThread* m_thread = nullptr;
     QPointer<VLBrushTraceProcessor> m_tracer;
-    // Completions already taken by WaitForFinished whose queued Complete is
-    // still to come.
-    int m_completesTaken = 0;
+    // The serial of the stroke last begun, counted over the painter's life
+    // whatever tracer paints: a completion queued for an earlier stroke (one
+    // WaitForFinished took, or one of a replaced tracer) never matches it.
+    quint64 m_stroke = 0;
 };
 
 Q_DECLARE_METATYPE(QPainterPath)

@@ -109,7 +109,9 @@ public:
     IBrush* Brush() const { return m_brush; }
 
 signals:
-    void Complete();
+    // The stroke begun with serial `stroke` (OnClear) is traced and handed
+    // over.
+    void Complete(quint64 stroke);
     void ErrorPaint(QString message);
     void Invalidate(QRect area);
 
@@ -118,7 +120,8 @@ public slots:
     void OnMoveTo(const QPointF& point, const Tablet::TabletProperties& sample);
     void OnLineTo(const QPointF& point, const Tablet::TabletProperties& sample);
     void OnPath(const QPainterPath& path);
-    void OnClear();
+    // Opens the stroke with the painter's serial for it.
+    void OnClear(quint64 stroke);
     void OnEnd();
     // Lets the smoothed pen catch up with the last point.
     void OnSettle();
@@ -188,6 +191,8 @@ private:
     mutable QMutex m_completionMutex;
     QWaitCondition m_completionCondition;
     bool m_complete = false;
+    // The serial of the open stroke, handed back with its completion.
+    quint64 m_stroke = 0;
     bool m_smoothingOn = true;
     float m_smoothingGain = 0.0f;
     float m_smoothingDamping = 0.0f;

@@ -52,7 +52,7 @@ void VLBrushPainter::Begin()
     // The stroke is open from here, so WaitForFinished never takes the
     // completion of the stroke before.
     m_tracer->ClearComplete();
-    emit InternalClear();
+    emit InternalClear(++m_stroke);
 }
 
 void VLBrushPainter::MoveTo(const QPointF& point, const Tablet::TabletProperties& sample)
@@ -117,7 +117,6 @@ void VLBrushPainter::SetTraceProcessor(VLBrushTraceProcessor* tracer)
         disconnect(m_tracer, nullptr, this, nullptr);
     }
     StopThread();
-    m_completesTaken = 0;
     if (!tracer)
         return;
 
@@ -170,19 +169,15 @@ void VLBrushPainter::WaitForFinished()
     if (m_state != Finishing)
         return;
     m_state = Idle;
-    ++m_completesTaken;
     emit PaintFinished();
 }
 
-void VLBrushPainter::OnFinished()
+void VLBrushPainter::OnFinished(quint64 stroke)
 {
-    if (sender() && sender() != m_tracer)
-        return;
-    if (m_completesTaken > 0) {
-        --m_completesTaken;
-        return;
-    }
-    if (m_state != Finishing)
+    // A completion still queued for a stroke WaitForFinished took, or for
+    // one of a tracer replaced since (it arrives without a sender, and a new
+    // tracer may have the old one's address), carries an earlier serial.
+    if (stroke != m_stroke || m_state != Finishing)
         return;
     m_state = Idle;
     emit PaintFinished();

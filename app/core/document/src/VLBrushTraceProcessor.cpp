@@ -207,8 +207,9 @@ void VLBrushTraceProcessor::OnPath(const QPainterPath& path)
     StartTraceProcessing();
 }
 
-void VLBrushTraceProcessor::OnClear()
+void VLBrushTraceProcessor::OnClear(quint64 stroke)
 {
+    m_stroke = stroke;
     m_path = QPainterPath();
     m_samples.clear();
     m_state = TraceProcessData();
@@ -340,7 +341,7 @@ void VLBrushTraceProcessor::CompleteStroke()
     QMutexLocker lock(&m_completionMutex);
     m_complete = true;
     m_completionCondition.wakeAll();
-    emit Complete();
+    emit Complete(m_stroke);
 }
 
 // ---- hand-over ------------------------------------------------------------

@@ -174,6 +174,51 @@ TEST(VLBrushPainter, WaitForFinishedTakesTheCompletionAndTheQueuedOneEmitsNothin
     EXPECT_EQ(rig.finished.count(), 3);
 }
 
+// A tracer replaced once WaitForFinished took its stroke's completion still
+// has that completion queued for the painter (disconnected, it arrives
+// without a sender). It finishes no stroke of the new tracer: neither one
+// that still paints nor, once the new tracer's first completion was taken
+// by WaitForFinished too, the stroke after it. Each finishes only once its
+// own tracer has painted it.
+TEST(VLBrushPainter, ACompletionQueuedByAReplacedTracerFinishesNoStrokeOfTheNewOne)
+{
+    RecordingBrush brush;
+    for (bool firstWaitedFor : {false, true}) {
+        SCOPED_TRACE(firstWaitedFor ? "the new tracer's first stroke waited for" : "the new tracer's first stroke");
+        PainterRig<PaintingTracer> rig(&brush);
+        auto paint = [&](const QPointF& point) {
+            rig.painter.Begin();
+            rig.painter.MoveTo(point, Pen());
+            rig.painter.End();
+        };
+        paint(QPointF(0, 0));
+        rig.painter.WaitForFinished();
+        ASSERT_EQ(rig.finished.count(), 1);
+
+        auto* replacement = new PaintingTracer;
+        rig.painter.SetTraceProcessor(replacement);
+        ASSERT_EQ(rig.painter.GetTraceProcessor(), replacement);
+        emit rig.painter.InternalBrush(&brush);
+        if (firstWaitedFor) {
+            paint(QPointF(1, 1));
+            rig.painter.WaitForFinished();
+            ASSERT_EQ(rig.finished.count(), 2);
+        }
+        const int before = rig.finished.count();
+        replacement->paintGate.closed = true;
+        paint(QPointF(2, 2));
+        replacement->paintGate.entered.acquire(); // its only dab is held
+        QCoreApplication::processEvents();         // every completion queued so far
+        EXPECT_EQ(rig.painter.GetState(), VLBrushPainter::Finishing);
+        EXPECT_EQ(rig.finished.count(), before);
+        replacement->paintGate.Release();
+        EXPECT_TRUE(rig.finished.count() > before || rig.finished.wait(VLTest::Scaled(10000)));
+        EXPECT_EQ(rig.finished.count(), before + 1);
+        EXPECT_EQ(rig.painter.GetState(), VLBrushPainter::Idle);
+        EXPECT_TRUE(replacement->DabPoints().contains(QPointF(2, 2)));
+    }
+}
+
 // A path still queued for the tracer when the painter goes is freed with its
 // request (the address sanitizer's leak check reports a lost one). The
 // tracer's thread is stopping while it holds the path back, so the request

@@ -616,6 +616,75 @@ TEST_F(BrushToolBaseTest, WhatComesWhileAStrokeFinishesIsCarriedOutOnceTheStroke
     }
 }
 
+// A stroke begun at once after the release of one that still finishes, with
+// the pen's other end, or as a path or with the mouse after an eraser
+// stroke, paints through a painter's worker of its own: the finishing stroke
+// is recorded first, then the new one once its own pixels are in (its row
+// takes them back and brings them again), and a mouse stroke after them as
+// well.
+TEST_F(BrushToolBaseTest, AStrokeThatReplacesTheFinishingStrokesWorkerIsRecordedWithItsPixels)
+{
+    struct Case
+    {
+        const char* what;
+        bool firstErases;                  // the pen's end of the finishing stroke
+        std::function<void()> second;      // sent at once after that release
+        std::function<bool()> secondShows; // the second stroke's pixels at (100, 90)
+    };
+    const QList<QPointF> down = {QPointF(100, 20), QPointF(100, 100)};
+    auto erased = [this] { return Alpha(Pixel(100, 90)) == 0; };
+    auto painted = [this] { return Pixel(100, 90) == Black; };
+    const Case cases[] = {
+        {"the eraser end right after a tip stroke", false, [&] { SendPenStroke(down, {1.0, 1.0}, true); }, erased},
+        {"the tip right after an eraser stroke", true, [&] { SendPenStroke(down, {1.0, 1.0}, false); }, painted},
+        {"a path to paint right after an eraser stroke", true,
+         [this] {
+             QPainterPath path(QPointF(100, 20));
+             path.lineTo(QPointF(100, 100));
+             EXPECT_TRUE(tool->PaintPath(path));
+         },
+         painted},
+        {"the mouse right after an eraser stroke", true,
+         [&] {
+             Press(down.first());
+             MoveTo(down.last());
+             QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(down.last()));
+         },
+         painted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhiteDocument(QSize(200, 150));
+        ASSERT_TRUE(Activate(tool));
+        auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
+        ASSERT_NE(bar, nullptr);
+        bar->SetOpacity(100);
+        auto firstShows = [&] { return c.firstErases ? Alpha(Pixel(40, 60)) == 0 : Pixel(40, 60) == Black; };
+        const int rows = History()->count();
+        SendPenStroke({QPointF(20, 60), QPointF(180, 60)}, {1.0, 1.0}, c.firstErases);
+        ASSERT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Finishing);
+        c.second();
+        ASSERT_TRUE(WaitForCommit());
+        EXPECT_EQ(History()->count(), rows + 2);
+        EXPECT_TRUE(firstShows()) << "the finishing stroke";
+        EXPECT_TRUE(c.secondShows()) << "the second stroke in the layer";
+        History()->undo();
+        EXPECT_EQ(Pixel(100, 90), White) << "the second stroke's row takes it back";
+        EXPECT_TRUE(firstShows());
+        History()->redo();
+        EXPECT_TRUE(c.secondShows()) << "the second stroke's row brings it again";
+
+        ASSERT_TRUE(Stroke({QPointF(20, 130), QPointF(180, 130)}));
+        EXPECT_EQ(History()->count(), rows + 3);
+        EXPECT_EQ(Pixel(40, 130), Black) << "the mouse stroke in the layer";
+        History()->undo();
+        EXPECT_EQ(Pixel(40, 130), White) << "the mouse stroke's row takes it back";
+        History()->redo();
+        EXPECT_EQ(Pixel(40, 130), Black) << "the mouse stroke's row brings it again";
+        ExpectNothingHeld();
+    }
+}
+
 // A press while the view's history waits for other work (a hold, as a long
 // operation takes it, with an undo waiting behind it) is refused, and the
 // canvas shows the busy cursor meanwhile: begun, the stroke would be what

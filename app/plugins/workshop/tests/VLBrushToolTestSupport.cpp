@@ -238,6 +238,12 @@ void BrushToolTest::StrokeThenQuickHistory(const QList<QPointF>& points, int pai
 
 bool BrushToolTest::PenStroke(const QList<QPointF>& points, const QList<double>& pressures, bool eraser)
 {
+    SendPenStroke(points, pressures, eraser);
+    return WaitForCommit();
+}
+
+void BrushToolTest::SendPenStroke(const QList<QPointF>& points, const QList<double>& pressures, bool eraser)
+{
     const QTabletEvent::PointerType pointer = eraser ? QTabletEvent::Eraser : QTabletEvent::Pen;
     auto send = [&](QEvent::Type type, const QPointF& scene, double pressure, Qt::MouseButton button,
                     Qt::MouseButtons buttons) {
@@ -250,7 +256,6 @@ bool BrushToolTest::PenStroke(const QList<QPointF>& points, const QList<double>&
     for (int i = 1; i < points.size(); ++i)
         send(QEvent::TabletMove, points.at(i), pressures.value(i, 1.0), Qt::NoButton, Qt::LeftButton);
     send(QEvent::TabletRelease, points.last(), 0.0, Qt::LeftButton, Qt::NoButton);
-    return WaitForCommit();
 }
 
 VLImageRGBA32 BrushToolTest::Layer(uint index) const

@@ -93,6 +93,8 @@ protected:
     bool Release(const QPointF& point);
     // The pen: tablet events with pressure (eraser end when eraser is set).
     bool PenStroke(const QList<QPointF>& points, const QList<double>& pressures, bool eraser);
+    // Only the pen's events, nothing waits: the stroke may still be finishing.
+    void SendPenStroke(const QList<QPointF>& points, const QList<double>& pressures, bool eraser);
     // Waits for the painter's completion when a stroke is finishing, and
     // for the steps the history was asked for meanwhile.
     bool WaitForCommit();
