@@ -4558,8 +4558,9 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         EXPECT_EQ(askedAt, c.askedAt);
         EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), c.askedAt < 0 ? 0 : 1);
         EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), c.open);
-        if (other)
+        if (other) {
             EXPECT_EQ(WindowOf(other), nullptr);
+        }
         EXPECT_EQ(record.saves, c.saves);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
