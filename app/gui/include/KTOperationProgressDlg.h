@@ -3,21 +3,30 @@
 // The plain progress dialog of long operations: a label, a bar and a cancel
 // button, without a title bar. With auto-accept on (the default) it accepts
 // itself when the bar reaches its maximum. Key presses never reach the base
-// dialog, so Escape does not cancel it. A shortcut typed while it runs
-// modally (Ctrl+Z, Ctrl+W, Ctrl+Q and the like: a key with Control), which
-// the modal run keeps from the window's actions, is kept and handed to the
-// window the dialog stands over once it has gone, so it is carried out
-// after the work instead of being lost; also one typed into the window
-// itself, which the run blocks (the keyboard may not have reached the
-// dialog yet). Only the dialog in front keeps keys.
+// dialog, so Escape does not cancel it.
+//
+// Every shortcut with Control typed while it stands in front (it runs
+// modally, or it is shown without a run while no modal dialog is up, as the
+// wait for a filter's last run after OK, which holds the document and the
+// shortcuts) is kept, whichever window of the program it was typed into:
+// the dialog itself, or the window its run blocks, which the toolkit gives
+// no key (the keyboard may not have reached the dialog yet). Once the dialog
+// has gone the kept shortcuts are carried out in the order typed, after the
+// caller's work after the run (its push), each as the program would have
+// carried it out typed then on the window the dialog stood over: the action
+// or the program's own shortcut (fired through the key hook) that takes the
+// keys, if it is enabled by then, whatever widget has the keyboard. Only the
+// dialog in front keeps keys.
 
 #include <KTDialog.h>
 
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 class KTOperationProgressForm;
+class QShortcut;
 
 class KTOperationProgressDlg : public KTDialog
 {
@@ -50,15 +59,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct KeptKey
-    {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-    };
+    bool KeepsKeys() const;
+    void Keep(const QList<QKeySequence>& sequences);
+    void CatchBlockedKeys();
 
     KTOperationProgressForm* m_form;
     bool m_autoAccept = true;
     QPointer<QWidget> m_keysOwner;
-    QList<KeptKey> m_keptKeys;
+    // Each kept stroke with the sequences it may stand for.
+    QList<QList<QKeySequence>> m_keptKeys;
+    QList<QShortcut*> m_catchers;
 };

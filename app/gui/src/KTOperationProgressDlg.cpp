@@ -1,10 +1,10 @@
 #include "KTOperationProgressDlg.h"
 
+#include "KTKeptShortcuts.h"
 #include "KTOperationProgressForm.h"
 
 #include <KTTitleBar.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -15,6 +15,8 @@
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
 
 #include <utility>
 
@@ -135,17 +137,57 @@ bool KTOperationProgressDlg::IsAutoAccept() const
 
 void KTOperationProgressDlg::keyPressEvent(QKeyEvent*) {}
 
+bool KTOperationProgressDlg::KeepsKeys() const
+{
+    if (!isVisible())
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return IsRunning() ? modal == this : modal == nullptr;
+}
+
+void KTOperationProgressDlg::Keep(const QList<QKeySequence>& sequences)
+{
+    if (!m_keysOwner)
+        m_keysOwner = OwnerWindow();
+    if (m_keysOwner && m_keysOwner != this && !sequences.isEmpty())
+        m_keptKeys.append(sequences);
+}
+
+void KTOperationProgressDlg::CatchBlockedKeys()
+{
+    // A key typed into a window the run blocks reaches no widget and no
+    // filter; the toolkit only asks its shortcuts, and of those only the
+    // dialog's can answer while it runs. So the dialog has one for every key
+    // with Control that the program's shortcuts have.
+    const QList<QKeySequence> sequences = KTKeptShortcuts::ProgramSequences(this);
+    for (const QKeySequence& sequence : sequences) {
+        auto* catcher = new QShortcut(sequence, this, nullptr, nullptr, Qt::ApplicationShortcut);
+        catcher->setAutoRepeat(false);
+        const auto keep = [this, sequence] {
+            if (KeepsKeys())
+                Keep({sequence});
+        };
+        connect(catcher, &QShortcut::activated, this, keep);
+        connect(catcher, &QShortcut::activatedAmbiguously, this, keep);
+        m_catchers.append(catcher);
+    }
+}
+
 void KTOperationProgressDlg::showEvent(QShowEvent* event)
 {
     KTDialog::showEvent(event);
-    // Every key of the program asks for its shortcut first, also one typed
-    // into a window the run blocks: that is where the keys are kept.
+    if (event->spontaneous())
+        return;
+    // Every key typed into a widget of the program asks for its shortcut
+    // first: that is where the keys are kept.
     qApp->installEventFilter(this);
+    if (IsRunning() && m_catchers.isEmpty())
+        CatchBlockedKeys();
 }
 
 bool KTOperationProgressDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::ShortcutOverride || !IsRunning() || QApplication::activeModalWidget() != this)
+    if (event->type() != QEvent::ShortcutOverride || !KeepsKeys())
         return KTDialog::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const int key = keyEvent->key();
@@ -153,43 +195,20 @@ bool KTOperationProgressDlg::eventFilter(QObject* watched, QEvent* event)
                               key == Qt::Key_Meta || key == Qt::Key_unknown;
     if (keyEvent->isAutoRepeat() || modifierOnly || !(keyEvent->modifiers() & Qt::ControlModifier))
         return KTDialog::eventFilter(watched, event);
-    if (!m_keysOwner)
-        m_keysOwner = OwnerWindow();
-    if (m_keysOwner && m_keysOwner != this)
-        m_keptKeys.append(KeptKey{key, keyEvent->modifiers(), keyEvent->text()});
-    // Taken: no shortcut of the dialog's own answers it.
+    Keep(KTKeptShortcuts::SequencesOf(keyEvent));
+    // Taken: no shortcut answers it now, the dialog's own catchers neither.
     keyEvent->accept();
     return true;
 }
 
 void KTOperationProgressDlg::hideEvent(QHideEvent* event)
 {
-    qApp->removeEventFilter(this);
     KTDialog::hideEvent(event);
-    const QList<KeptKey> keys = std::exchange(m_keptKeys, {});
-    QWidget* owner = std::exchange(m_keysOwner, nullptr).data();
-    if (!owner || keys.isEmpty())
+    // Taken off the screen by the window system, the dialog still runs.
+    if (event->spontaneous())
         return;
-    // Queued: they are carried out once the caller's work after the run
-    // (its push) is done and the event loop turns again. Each goes to the
-    // enabled action of the window that has its keys, as a typed shortcut
-    // would, whatever widget of the window has the keyboard meanwhile.
-    QPointer<QWidget> window(owner);
-    QMetaObject::invokeMethod(
-        owner,
-        [window, keys] {
-            for (const KeptKey& kept : keys) {
-                if (!window)
-                    return;
-                const QKeySequence typed(int(kept.key) | int(kept.modifiers));
-                const QList<QAction*> actions = window->findChildren<QAction*>();
-                for (QAction* action : actions) {
-                    if (action->isEnabled() && action->shortcuts().contains(typed)) {
-                        action->trigger();
-                        break;
-                    }
-                }
-            }
-        },
-        Qt::QueuedConnection);
+    qApp->removeEventFilter(this);
+    qDeleteAll(std::exchange(m_catchers, {}));
+    QWidget* owner = std::exchange(m_keysOwner, nullptr).data();
+    KTKeptShortcuts::Hand(owner, std::exchange(m_keptKeys, {}));
 }

@@ -102,6 +102,10 @@ void KestAppKeyHook::UnregisterShortcut(KTShortcut* shortcut)
 
 KTShortcut* KestAppKeyHook::FindRegistered(int id) const
 {
+    // 0 is no shortcut's id: one without a key has it, and the toolkit
+    // never fires that one.
+    if (id == 0)
+        return nullptr;
     for (KTShortcut* shortcut : m_shortcuts) {
         if (shortcut->ID() == id)
             return shortcut;

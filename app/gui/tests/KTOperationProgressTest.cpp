@@ -1,6 +1,7 @@
 // The progress dialogs: hidden until the timeout, shown at once after it,
-// cancelled while the job still runs, waited for; timers are driven by the
-// tests, never waited for.
+// cancelled while the job still runs, waited for; the shortcuts typed while
+// one stands in front, kept and carried out once it has gone; timers are
+// driven by the tests, never waited for.
 
 #include "KTDeterminedOperation.h"
 #include "KTOperationProgress.h"
@@ -8,19 +9,28 @@
 #include "KTUndefinedOperationProgress.h"
 
 #include <KTDialog.h>
+#include <KTShortcut.h>
+#include <KestAppKeyHook.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QAtomicInt>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -111,6 +121,99 @@ protected:
     int ProgressTimeout() const override { return Never; }
 };
 
+std::string Listed(const QStringList& names)
+{
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
+// A stroke as a widget gets it from the program's own code.
+void Type(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// A window with the kinds of shortcuts the program's window has: its own
+// actions, a tool's commands on its menu (the tool owns them), and the
+// program's own shortcuts fired through the key hook. A progress run over it
+// keeps the strokes typed meanwhile.
+class ShortcutWindow
+{
+public:
+    ShortcutWindow()
+    {
+        KestAppKeyHook::instance()->EnableAllRegisteredShortcuts();
+        window.resize(300, 200);
+        menu = bar->addMenu(QStringLiteral("File"));
+        window.show();
+        KTDialog::SetTopLevelWidget(&window);
+    }
+    ~ShortcutWindow() { KTDialog::SetTopLevelWidget(nullptr); }
+    ShortcutWindow(const ShortcutWindow&) = delete;
+    ShortcutWindow& operator=(const ShortcutWindow&) = delete;
+
+    QAction* WindowAction(const char* keys, std::function<void()> fire,
+                          Qt::ShortcutContext context = Qt::ApplicationShortcut)
+    {
+        auto* action = new QAction(&window);
+        Bind(action, keys, context, std::move(fire));
+        window.addAction(action);
+        return action;
+    }
+    QAction* MenuAction(const char* keys, std::function<void()> fire)
+    {
+        auto* action = new QAction(QStringLiteral("Entry"), &tool);
+        Bind(action, keys, Qt::ApplicationShortcut, std::move(fire));
+        menu->addAction(action);
+        return action;
+    }
+    KTShortcut* HookShortcut(const char* keys, std::function<void()> fire)
+    {
+        auto* shortcut = new KTShortcut(&window, QKeySequence(QString::fromLatin1(keys)));
+        QObject::connect(shortcut, &KTShortcut::Activated, std::move(fire));
+        return shortcut;
+    }
+    std::function<void()> Note(const char* what)
+    {
+        return [this, what] { fired << QString::fromLatin1(what); };
+    }
+
+    // A modal run over the window: `during` types while it runs, `after` is
+    // the caller's work once it has ended (its push). Nothing is carried out
+    // before the event loop turns again.
+    void Run(const std::function<void(QWidget* dialog)>& during, const std::function<void()>& after = {})
+    {
+        GatedProgress dialog;
+        dialog.onStarted = [&] {
+            dialog.FireWaitTimer();
+            during(&dialog);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(fired.isEmpty()) << "nothing while the run goes on";
+            dialog.gate.release();
+        };
+        EXPECT_EQ(dialog.Execute(), 1);
+        dialog.WaitForFinished();
+        if (after)
+            after();
+        EXPECT_TRUE(fired.isEmpty()) << "not inside the caller's own work after the run";
+    }
+
+    QStringList fired;
+    QWidget window;
+    QMenuBar* bar = new QMenuBar(&window);
+    QMenu* menu = nullptr;
+    // Goes first: its commands leave the menu before the window goes.
+    QObject tool;
+
+private:
+    static void Bind(QAction* action, const char* keys, Qt::ShortcutContext context, std::function<void()> fire)
+    {
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        action->setShortcutContext(context);
+        QObject::connect(action, &QAction::triggered, std::move(fire));
+    }
+};
+
 } // namespace
 
 TEST(KTOperationProgressTest, JobWithinTheTimeoutShowsNoDialog)
@@ -187,6 +290,182 @@ TEST(KTOperationProgressTest, AShortcutTypedDuringAModalRunIsCarriedOutAfterIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(fired, QStringList({"undo", "close"}));
     KTDialog::SetTopLevelWidget(nullptr);
+}
+
+// Every kind of shortcut typed during a modal run is kept and carried out
+// once it has ended and the caller's work after it is in, in the order
+// typed, each by what takes its keys then: a tool's command on the window's
+// menu (enabled only by that work, as Save by the step that changes the
+// document), the program's own shortcuts of the key hook (the document
+// switch, with a back tab for Ctrl+Shift+Tab), one typed into the window the
+// run blocks as the window system brings it (no widget and no filter gets
+// it), several in a row with the switch in before the keys after it, Redo's
+// Control and Shift apart from Undo's Control; a
+// disabled command is not carried out, and a text field holding the
+// window's keyboard does not take the window's keys.
+TEST(KTOperationProgressTest, EveryKindOfShortcutTypedDuringAModalRunIsCarriedOutAfterItInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ShortcutWindow&)> setup;
+        std::function<void(ShortcutWindow&, QWidget* dialog)> during;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a tool's command on the window's menu, enabled by the work after the run",
+         [](ShortcutWindow& w) { w.MenuAction("Ctrl+S", w.Note("save"))->setEnabled(false); },
+         [](ShortcutWindow&, QWidget* dialog) { Type(dialog, Qt::Key_S, Qt::ControlModifier); },
+         {"save"}},
+        {"a shortcut of the key hook",
+         [](ShortcutWindow& w) { w.HookShortcut("Ctrl+Tab", w.Note("next")); },
+         [](ShortcutWindow&, QWidget* dialog) { Type(dialog, Qt::Key_Tab, Qt::ControlModifier); },
+         {"next"}},
+        {"a back tab for Ctrl+Shift+Tab",
+         [](ShortcutWindow& w) {
+             w.HookShortcut("Ctrl+Tab", w.Note("next"));
+             w.HookShortcut("Ctrl+Shift+Tab", w.Note("previous"));
+         },
+         [](ShortcutWindow&, QWidget* dialog) {
+             Type(dialog, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         {"previous"}},
+        {"typed into the window the run blocks, as the window system brings it",
+         [](ShortcutWindow& w) {
+             w.WindowAction("Ctrl+Z", w.Note("undo"));
+             w.MenuAction("Ctrl+S", w.Note("save"));
+             w.HookShortcut("Ctrl+Tab", w.Note("next"));
+         },
+         [](ShortcutWindow& w, QWidget*) {
+             QTest::keyClick(w.window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(w.window.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+             QTest::keyClick(w.window.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+         },
+         {"undo", "next", "save"}},
+        {"several in a row, the switch in before the keys after it",
+         [](ShortcutWindow& w) {
+             auto front = std::make_shared<QString>(QStringLiteral("first"));
+             w.HookShortcut("Ctrl+Tab", [&w, front] {
+                 *front = QStringLiteral("second");
+                 w.fired << QStringLiteral("next");
+             });
+             w.WindowAction("Ctrl+W", [&w, front] { w.fired << QStringLiteral("close ") + *front; });
+             w.MenuAction("Ctrl+S", w.Note("save"));
+         },
+         [](ShortcutWindow& w, QWidget* dialog) {
+             Type(dialog, Qt::Key_Tab, Qt::ControlModifier);
+             Type(&w.window, Qt::Key_W, Qt::ControlModifier);
+             Type(dialog, Qt::Key_S, Qt::ControlModifier);
+         },
+         {"next", "close second", "save"}},
+        {"Redo on Control and Shift, beside Undo on Control",
+         [](ShortcutWindow& w) {
+             w.WindowAction("Ctrl+Z", w.Note("undo"));
+             w.WindowAction("Ctrl+Shift+Z", w.Note("redo"));
+         },
+         [](ShortcutWindow& w, QWidget* dialog) {
+             Type(dialog, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+             QTest::keyClick(w.window.windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         {"redo", "redo"}},
+        {"a disabled command is not carried out",
+         [](ShortcutWindow& w) {
+             w.WindowAction("Ctrl+Q", w.Note("quit"))->setEnabled(false);
+             w.WindowAction("Ctrl+Z", w.Note("undo"));
+         },
+         [](ShortcutWindow&, QWidget* dialog) {
+             Type(dialog, Qt::Key_Q, Qt::ControlModifier);
+             Type(dialog, Qt::Key_Z, Qt::ControlModifier);
+         },
+         {"undo"}},
+        {"a text field holding the window's keyboard",
+         [](ShortcutWindow& w) {
+             auto* edit = new QLineEdit(QStringLiteral("typed"), &w.window);
+             edit->show();
+             edit->setFocus();
+             w.WindowAction("Ctrl+Z", w.Note("undo"), Qt::WindowShortcut);
+         },
+         [](ShortcutWindow&, QWidget* dialog) { Type(dialog, Qt::Key_Z, Qt::ControlModifier); },
+         {"undo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShortcutWindow w;
+        c.setup(w);
+        w.Run([&](QWidget* dialog) { c.during(w, dialog); },
+              [&w] {
+                  for (QAction* action : w.tool.findChildren<QAction*>())
+                      action->setEnabled(true);
+              });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Listed(w.fired), Listed(c.expected));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Listed(w.fired), Listed(c.expected)) << "each once";
+    }
+}
+
+// The wait for a filter's last run after OK shows a progress window without
+// a run while the document and the shortcuts are held: a shortcut typed
+// meanwhile, into it or into the window, is kept and carried out once the
+// window has gone, by the command enabled by then.
+TEST(KTOperationProgressTest, AShortcutTypedWhileAProgressWindowShowsWithoutARunIsCarriedOutWhenItGoes)
+{
+    ShortcutWindow w;
+    QAction* save = w.MenuAction("Ctrl+S", w.Note("save"));
+    w.WindowAction("Ctrl+=", w.Note("zoom"), Qt::WindowShortcut);
+    save->setEnabled(false);
+    KTOperationProgressDlg dialog;
+    dialog.Show();
+    Type(&dialog, Qt::Key_S, Qt::ControlModifier);
+    Type(&w.window, Qt::Key_Equal, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.fired.isEmpty()) << "nothing while the window shows";
+    save->setEnabled(true);
+    dialog.hide();
+    EXPECT_TRUE(w.fired.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Listed(w.fired), "save, zoom");
+
+    // Gone, it keeps nothing.
+    Type(&w.window, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Listed(w.fired), "save, zoom, save");
+}
+
+// Kept shortcuts wait for a modal dialog that follows the run (a message
+// about it): they are carried out once it has ended, not behind it. A
+// shortcut kept by a run that a carried-out one starts comes after those
+// typed before it.
+TEST(KTOperationProgressTest, KeptShortcutsWaitForADialogAfterTheRunAndKeepTheirOrderAcrossRuns)
+{
+    ShortcutWindow w;
+    w.WindowAction("Ctrl+W", w.Note("close"));
+    w.WindowAction("Ctrl+Z", w.Note("undo"));
+    w.WindowAction("Ctrl+F", [&w] {
+        w.fired << QStringLiteral("filter");
+        GatedProgress again;
+        again.onStarted = [&again] {
+            again.FireWaitTimer();
+            Type(&again, Qt::Key_Z, Qt::ControlModifier);
+            again.gate.release();
+        };
+        again.Execute();
+        again.WaitForFinished();
+    });
+    w.Run([](QWidget* dialog) {
+        Type(dialog, Qt::Key_F, Qt::ControlModifier);
+        Type(dialog, Qt::Key_W, Qt::ControlModifier);
+    });
+    KTDialog message;
+    QStringList behindTheMessage;
+    QTimer::singleShot(0, &message, [&] {
+        behindTheMessage = w.fired;
+        message.Accept();
+    });
+    EXPECT_EQ(message.Exec(), 1);
+    EXPECT_EQ(Listed(behindTheMessage), "") << "nothing behind the message";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Listed(w.fired), "filter, close, undo");
 }
 
 TEST(KTOperationProgressTest, ProgressSignalsReachTheBarAndDeterminedOperationsRunTheirFunction)

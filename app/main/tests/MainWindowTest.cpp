@@ -38,6 +38,7 @@
 #include "KTMessageBox.h"
 #include "KTOperationProgressDlg.h"
 #include "KTNewVersionInfo.h"
+#include "KTOperationProgressDlg.h"
 #include "KTShellDialogs_p.h"
 #include "KTShortcut.h"
 #include "KToolBoxButton.h"
@@ -107,6 +108,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QMap>
 #include <QLineEdit>
 #include <QMenu>
@@ -2618,6 +2620,141 @@ TEST_F(MainWindowTest, CloseAndQuitAskedWhileBusyWaitForTheWorkOrSayWhy)
         EXPECT_TRUE(main->CloseAllDocuments());
         Settle();
     }
+}
+
+namespace {
+
+// A stroke as the window system brings it, without the turn of the event
+// loop that QTest's own strokes take after each event (one would let the
+// fill's run end between the strokes).
+void Stroke(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers);
+}
+
+// Edit > Fill > Foreground on the document in front with its progress window
+// run for real (the testing seam would end it at once), `typing` typing into
+// the program while it runs. False when nothing was typed during a run.
+bool FillWhileTyping(const std::function<void(QWidget* progress)>& typing)
+{
+    QAction* undo = VLMenuManager::GetAction(VLMenuManager::EditMenu, 0);
+    auto* edit = undo ? qobject_cast<QMenu*>(undo->parent()) : nullptr;
+    QAction* foreground = nullptr;
+    for (QAction* entry : edit ? edit->actions() : QList<QAction*>()) {
+        if (entry->menu() && entry->text() == "&Fill") {
+            for (QAction* fill : entry->menu()->actions())
+                foreground = fill->text() == "Foreground" ? fill : foreground;
+        }
+    }
+    if (!foreground || !foreground->isEnabled())
+        return false;
+    bool typed = false;
+    QObject during;
+    // Queued before the run starts, so its loop delivers it while the run
+    // goes on: the fill's end comes from its worker, after it.
+    QMetaObject::invokeMethod(
+        &during,
+        [&] {
+            QWidget* progress = QApplication::activeModalWidget();
+            if (!qobject_cast<KTOperationProgressDlg*>(progress))
+                return;
+            typing(progress);
+            typed = true;
+        },
+        Qt::QueuedConnection);
+    KTKernelTesting::SetEnabled(false);
+    foreground->trigger();
+    KTKernelTesting::SetEnabled(true);
+    return typed;
+}
+
+} // namespace
+
+// Shortcuts typed during a fill's progress window are carried out once the
+// fill's step is in: Ctrl+= zooms in, Ctrl+S (off until the fill changed the
+// document) writes the filled picture, Ctrl+Shift+S saves it under the name
+// chosen, whether typed into the progress window or into the main window it
+// blocks.
+TEST_F(MainWindowTest, ShortcutsTypedDuringAFillsProgressAreCarriedOutOnceItsStepIsIn)
+{
+    VLApplication::LoadPlugins(FilePlugins());
+    top->RestoreLayout();
+    const QString path = temporary.path() + "/filled.png";
+    const QString copy = temporary.path() + "/copy.velx";
+    KTDocumentInterface* document = Add("filled.png", path);
+    VLDocumentView* view = WindowOf(document)->GetView();
+    view->GetLayerSelection()->select(view->GetModel()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    top->show();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const struct Restore
+    {
+        QColor colour;
+        ~Restore() { VLApplication::SetForeground(colour); }
+    } restore{VLApplication::GetForeground()};
+    VLApplication::SetForeground(QColor(0, 200, 0));
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    ASSERT_NE(save, nullptr);
+    ASSERT_FALSE(save->isEnabled()) << "nothing to save before the fill";
+    const double scale = view->GetScale();
+    KTKernelTesting::AnswerFileDialog({copy});
+
+    ASSERT_TRUE(FillWhileTyping([this](QWidget* progress) {
+        Stroke(progress->windowHandle(), Qt::Key_Equal, Qt::ControlModifier);
+        Stroke(top->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        Stroke(progress->windowHandle(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }));
+    EXPECT_EQ(StackOf(document)->undoText(), "Fill with foreground");
+    EXPECT_FALSE(QFile::exists(path)) << "kept until the work is done";
+    QCoreApplication::processEvents();
+    Settle();
+    EXPECT_DOUBLE_EQ(view->GetScale(), scale * 2);
+    const QImage written(path);
+    ASSERT_FALSE(written.isNull()) << "Ctrl+S wrote the picture";
+    EXPECT_EQ(written.pixel(20, 15), qRgba(0, 200, 0, 255)) << "with the fill in it";
+    ASSERT_EQ(KTKernelTesting::FileDialogCalls().size(), 1) << "Ctrl+Shift+S asked where";
+    EXPECT_GT(QFileInfo(copy).size(), 0);
+    EXPECT_EQ(document->GetDocumentName(), "copy.velx");
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+}
+
+// Ctrl+Tab then Close's key (Ctrl+W on a Linux desktop) typed during the fill
+// of the document in front switch to the other document first and close
+// that one, unchanged, without a question; the filled one stays.
+TEST_F(MainWindowTest, SwitchAndCloseTypedDuringAFillCloseTheOtherDocument)
+{
+    VLApplication::LoadPlugins(FilePlugins());
+    top->RestoreLayout();
+    KTDocumentInterface* other = Add("other.velx", "/photos/other.velx");
+    KTDocumentInterface* filled = Add("filled.velx", "/photos/filled.velx");
+    VLDocumentView* view = WindowOf(filled)->GetView();
+    view->GetLayerSelection()->select(view->GetModel()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    top->show();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_EQ(main->GetCurrentDocument(), filled);
+    ASSERT_EQ(other->GetDocumentState(), 0);
+    // The desktop's key for it: the offscreen one has Ctrl+F4.
+    const QKeySequence close = VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->shortcut();
+    ASSERT_EQ(close.count(), 1);
+    const auto closeKey = Qt::Key(close[0] & ~int(Qt::KeyboardModifierMask));
+    const auto closeModifiers = Qt::KeyboardModifiers(close[0] & int(Qt::KeyboardModifierMask));
+    KTKernelTesting::Reset();
+
+    ASSERT_TRUE(FillWhileTyping([&](QWidget* progress) {
+        Stroke(progress->windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+        Stroke(progress->windowHandle(), closeKey, closeModifiers);
+    }));
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 2) << "kept until the work is done";
+    QCoreApplication::processEvents();
+    Settle();
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty()) << "nothing asked";
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(main->GetCurrentDocument(), filled);
+    EXPECT_EQ(StackOf(filled)->undoText(), "Fill with foreground");
+    filled->SetDocumentState(0);
 }
 
 // A reopened backup stays until the document is backed up again, saved or
