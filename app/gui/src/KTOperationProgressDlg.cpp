@@ -57,6 +57,8 @@ void KTOperationProgressForm::Setup(QWidget* content, QString* windowTitle)
 KTOperationProgressDlg::KTOperationProgressDlg(QWidget* parent, Qt::WindowFlags flags)
     : KTDialog(parent, flags), m_form(new KTOperationProgressForm())
 {
+    // What is typed while it runs is kept for the window behind it.
+    SetKeepsShortcutsForItsWindow(true);
     if (TitleBar())
         TitleBar()->hide();
     QString title;

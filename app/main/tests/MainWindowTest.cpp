@@ -4534,28 +4534,6 @@ TEST_F(MainWindowNewFileTest, ARecentFileOpensFromTheStartPageOnlyWhileListed)
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
 }
 
-namespace {
-
-// What a save that was asked for found: the history's row then and the
-// document's state, and the save then counts as done.
-struct SaveRecord
-{
-    const KestUndoStack* history = nullptr;
-    QStringList saves;
-};
-
-bool RecordingSave(KTDocumentInterface* document, void* data)
-{
-    auto* record = static_cast<SaveRecord*>(data);
-    const int row = record->history ? record->history->index() : -1;
-    record->saves << QStringLiteral("%1 at %2").arg(document->GetDocumentName(),
-                                                   record->history ? record->history->text(row - 1) : QString());
-    document->SetDocumentState(0);
-    return true;
-}
-
-} // namespace
-
 // Keys typed while the program is busy, as a user types them into the window
 // (or into the progress window in front of it), are carried out once the
 // work is done, in the order they were typed, each as it would have been had
@@ -4618,34 +4596,42 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         QStringList rows;
         int index;
         int askedAt; // -1: nothing asked
-        // Documents left open, and the saves made.
+        // Documents left open, and whether the picture was written.
         int open;
-        QStringList saves;
+        bool saved;
         // Typed right as the work ends, in the same turn as its step.
         std::vector<Key> after = {};
     };
     const Key fillKey{Qt::Key_Backspace, Qt::AltModifier};
     const QString filled = QStringLiteral("Fill with foreground");
+    const struct Restore
+    {
+        QColor colour;
+        ~Restore() { VLApplication::SetForeground(colour); }
+    } restore{VLApplication::GetForeground()};
+    VLApplication::SetForeground(QColor(0, 200, 0));
     const Case cases[] = {
         {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z while a stroke finishes: one undo", Stroke, {undo, redo, undo}, false,
-         {"Brush tool", "Brush tool"}, 1, -1, 1, {}},
+         {"Brush tool", "Brush tool"}, 1, -1, 1, false},
         {"Ctrl+W, Ctrl+Z, Ctrl+Z while a stroke finishes: the question first", Stroke, {close, undo, undo}, false,
-         {"Brush tool", "Brush tool"}, 2, 2, 1, {}},
+         {"Brush tool", "Brush tool"}, 2, 2, 1, false},
         {"Ctrl+W, Ctrl+Z, Ctrl+Z during a fill's progress window: the question first", Fill, {close, undo, undo},
-         false, {"Brush tool", filled}, 2, 2, 1, {}},
+         false, {"Brush tool", filled}, 2, 2, 1, false},
         {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z during a fill's progress window: one undo", Fill, {undo, redo, undo}, false,
-         {"Brush tool", filled}, 1, -1, 1, {}},
+         {"Brush tool", filled}, 1, -1, 1, false},
         {"Ctrl+S during a fill's progress window: saved with the fill", Fill, {save}, false, {"Brush tool", filled},
-         2, -1, 1, {"busy.velx at " + filled}},
+         2, -1, 1, true},
         {"Ctrl+Tab, Ctrl+W during a fill's progress window: the other document closes", Fill, {next, close}, true,
-         {"Brush tool", filled}, 2, -1, 1, {}},
+         {"Brush tool", filled}, 2, -1, 1, false},
         {"Ctrl+Z while a stroke finishes, a fill asked for as its step comes: the undo first", Stroke, {undo},
-         false, {"Brush tool", filled}, 2, -1, 1, {}, {fillKey}},
+         false, {"Brush tool", filled}, 2, -1, 1, false, {fillKey}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KTKernelTesting::Reset();
-        KTDocumentInterface* busy = Add("busy.velx", temporary.path() + "/busy.velx");
+        const QString path = temporary.path() + "/busy.png";
+        QFile::remove(path);
+        KTDocumentInterface* busy = Add("busy.png", path);
         VLImageRGBA32 grey(40, 30);
         grey.Fill(KTRGBA32i(0xFF808080u));
         busy->SetLayerImage(1, grey);
@@ -4654,9 +4640,6 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         KestUndoStack* history = StackOf(busy);
         ASSERT_NE(history, nullptr);
         VLTest::PushStroke(busy, history, QRect(2, 2, 6, 6));
-        SaveRecord record;
-        record.history = history;
-        VLImageFileManager::GetInstance()->Register(&RecordingSave, &record);
         int askedAt = -1;
         KTKernelTesting::AnswerMessageBox([&](const KTKernelTesting::MessageBoxCall&) {
             askedAt = history->index();
@@ -4698,10 +4681,15 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         if (other) {
             EXPECT_EQ(WindowOf(other), nullptr);
         }
-        EXPECT_EQ(record.saves, c.saves);
+        // Written once the fill's step was in: the fill's colour all over.
+        const QImage written(path);
+        EXPECT_EQ(!written.isNull(), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(written.pixel(4, 4), qRgba(0, 200, 0, 255));
+            EXPECT_EQ(busy->GetDocumentState(), 0);
+        }
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-        VLImageFileManager::GetInstance()->Register(VLImageFileManager::SaveHandler(nullptr), nullptr);
         KTKernelTesting::Reset();
         for (KTDocumentInterface* document : {busy, other}) {
             if (document && WindowOf(document))

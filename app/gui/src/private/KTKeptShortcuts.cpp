@@ -1,5 +1,9 @@
 #include "KTKeptShortcuts.h"
 
+#include "KTOperationProgressDlg.h"
+
+#include <KTDialog.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -225,7 +229,21 @@ void KTKeptShortcuts::CarryOutNext()
             return;
         }
         const Stroke stroke = m_strokes.takeFirst();
+        const quint64 runs = KTDialog::KeyTakingRuns();
+        m_blockedMeanwhile = false;
+        m_watchingBlocks = true;
+        qApp->installEventFilter(this);
         CarryOut(stroke.window, stroke.sequences);
+        m_watchingBlocks = false;
+        if (!m_waiting)
+            qApp->removeEventFilter(this);
+        // The stroke opened a window that takes the keys (a close's
+        // question, a file chooser): the strokes typed after it went there,
+        // as keys typed while it shows go, not to the window behind.
+        if (KTDialog::KeyTakingRuns() != runs || m_blockedMeanwhile) {
+            m_strokes.clear();
+            return;
+        }
         // What the stroke posted (a document switch, the commands' states)
         // is in before the next one is carried out.
         if (!m_strokes.isEmpty())
@@ -235,6 +253,12 @@ void KTKeptShortcuts::CarryOutNext()
 
 bool KTKeptShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
+    // A modal window of the toolkit's own (not one of our dialogs, which
+    // count their runs), opened by a stroke; a progress window keeps the
+    // keys for the window behind it instead.
+    if (m_watchingBlocks && event->type() == QEvent::WindowBlocked &&
+        !qobject_cast<KTOperationProgressDlg*>(QApplication::activeModalWidget()))
+        m_blockedMeanwhile = true;
     if (m_waiting && event->type() == QEvent::WindowUnblocked) {
         m_waiting = false;
         qApp->removeEventFilter(this);

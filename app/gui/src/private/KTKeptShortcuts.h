@@ -13,9 +13,11 @@
 // manager, which may not have given the window the keyboard back yet, turns
 // the stroke into something else. All waiting strokes go in one turn of the
 // event loop, and what one posts (a document switch, the commands' states)
-// is delivered before the next is carried out. While
-// a modal dialog is up (a message after the run, one a carried-out stroke
-// opened) the strokes wait for it to end. One queue for the process: strokes
+// is delivered before the next is carried out. While a modal dialog is up
+// (a message after the run) the strokes wait for it to end; a stroke that
+// brings up a window taking the keys (a close's question, a file chooser)
+// takes the strokes typed after it with it, as that window would have taken
+// them had they been typed while it showed. One queue for the process: strokes
 // kept by a progress window that a carried-out stroke brought up come after
 // those still waiting.
 
@@ -63,4 +65,7 @@ private:
     bool m_scheduled = false;
     bool m_carrying = false;
     bool m_waiting = false;
+    // While a stroke is carried out: whether it brought up a modal window.
+    bool m_watchingBlocks = false;
+    bool m_blockedMeanwhile = false;
 };

@@ -59,6 +59,14 @@ public:
     // The window this dialog belongs to, as described above (null: none).
     QWidget* OwnerWindow() const;
 
+    // Counts the modal runs, scripted ones too, of windows that take what
+    // is typed while they run (a question, a file chooser): keys typed after
+    // the stroke that opened one went to it. A window that keeps the
+    // shortcuts typed for the window behind it (a progress window) does
+    // not count.
+    static quint64 KeyTakingRuns();
+    static void NoteKeyTakingRun();
+
 public slots:
     virtual void Accept();
     virtual void Reject();
@@ -70,6 +78,7 @@ signals:
     void Finished(int result);
 
 protected:
+    void SetKeepsShortcutsForItsWindow(bool keeps);
     // Asks the testing seam for the answer of a scripted run; message boxes
     // answer from their own queue.
     virtual bool TakeScriptedAnswer(int* answer);

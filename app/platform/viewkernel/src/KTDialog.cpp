@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <atomic>
+
 class KTDialogPrivate
 {
 public:
@@ -23,9 +25,13 @@ public:
     int* execResult = nullptr;
     // The window the dialog stood over when it was last shown.
     QPointer<QWidget> owner;
+    bool keepsShortcuts = false;
 };
 
 namespace {
+
+// Modal runs of windows that take what is typed while they run.
+std::atomic<quint64> g_keyTakingRuns{0};
 
 QPointer<QWidget>& TopLevel()
 {
@@ -112,6 +118,8 @@ int KTDialog::Exec(bool applicationModal)
     d->result = 0;
     d->execResult = &result;
     d->running = true;
+    if (!d->keepsShortcuts)
+        NoteKeyTakingRun();
 
     int scripted = 0;
     if (TakeScriptedAnswer(&scripted)) {
@@ -235,6 +243,21 @@ void KTDialog::Done(int result)
     d->ending = false;
     if (testAttribute(Qt::WA_DeleteOnClose))
         deleteLater();
+}
+
+quint64 KTDialog::KeyTakingRuns()
+{
+    return g_keyTakingRuns.load();
+}
+
+void KTDialog::NoteKeyTakingRun()
+{
+    ++g_keyTakingRuns;
+}
+
+void KTDialog::SetKeepsShortcutsForItsWindow(bool keeps)
+{
+    d->keepsShortcuts = keeps;
 }
 
 bool KTDialog::TakeScriptedAnswer(int* answer)

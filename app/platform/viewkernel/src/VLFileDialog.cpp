@@ -49,6 +49,7 @@ QStringList Ask(KTKernelTesting::FileDialogKind kind, const QString& caption, co
     call.selectedFilter = selectedFilter ? *selectedFilter : QString();
     QStringList paths;
     QString chosenFilter = call.selectedFilter;
+    KTDialog::NoteKeyTakingRun();
     if (KTKernelTesting::TakeFileDialogAnswer(call, &paths, &chosenFilter)) {
         if (selectedFilter && !paths.isEmpty())
             *selectedFilter = chosenFilter;
