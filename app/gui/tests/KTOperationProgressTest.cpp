@@ -9,8 +9,11 @@
 #include "KTUndefinedOperationProgress.h"
 
 #include <KTDialog.h>
+#include <KTKernelTesting.h>
+#include <KTMessageBox.h>
 #include <KTShortcut.h>
 #include <KestAppKeyHook.h>
+#include <VLFileDialog.h>
 
 #include <QAction>
 #include <QApplication>
@@ -466,6 +469,47 @@ TEST(KTOperationProgressTest, KeptShortcutsWaitForADialogAfterTheRunAndKeepTheir
     EXPECT_EQ(Listed(behindTheMessage), "") << "nothing behind the message";
     QCoreApplication::processEvents();
     EXPECT_EQ(Listed(w.fired), "filter, close, undo");
+}
+
+// A kept stroke that brings up a window taking the keys (a close's question,
+// a file chooser, scripted here as a test answers them) takes the strokes
+// typed after it with it: typed while it showed, they would have gone to it,
+// not to the window behind. A progress window a stroke brings up keeps them
+// for the window instead.
+TEST(KTOperationProgressTest, AKeptStrokeThatAsksTakesTheStrokesTypedAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> ask;
+        const char* fired;
+    };
+    const Case cases[] = {
+        {"a question", [] { KTMessageBox::Question(nullptr, "Velmora", "Save?", KTMessageBox::Yes | KTMessageBox::No); },
+         "close"},
+        {"a file chooser", [] { VLFileDialog::GetSaveFileName("Save as"); }, "close"},
+        {"no window", [] {}, "close, undo, undo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTKernelTesting::SetEnabled(true);
+        KTKernelTesting::Reset();
+        ShortcutWindow w;
+        w.WindowAction("Ctrl+W", [&w, &c] {
+            w.fired << QStringLiteral("close");
+            c.ask();
+        });
+        w.WindowAction("Ctrl+Z", w.Note("undo"));
+        w.Run([](QWidget* dialog) {
+            Type(dialog, Qt::Key_W, Qt::ControlModifier);
+            Type(dialog, Qt::Key_Z, Qt::ControlModifier);
+            Type(dialog, Qt::Key_Z, Qt::ControlModifier);
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Listed(w.fired), c.fired);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+    }
 }
 
 TEST(KTOperationProgressTest, ProgressSignalsReachTheBarAndDeterminedOperationsRunTheirFunction)
