@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -215,7 +216,7 @@ void KTKeptShortcuts::CarryOutNext()
             m_strokes.removeFirst();
         if (m_strokes.isEmpty())
             return;
-        if (QApplication::activeModalWidget()) {
+        if (QGuiApplication::modalWindow()) {
             // Taken up again when the dialog ends: the windows it blocked
             // are told so.
             if (!m_waiting) {

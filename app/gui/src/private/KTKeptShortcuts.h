@@ -13,11 +13,11 @@
 // manager, which may not have given the window the keyboard back yet, turns
 // the stroke into something else. All waiting strokes go in one turn of the
 // event loop, and what one posts (a document switch, the commands' states)
-// is delivered before the next is carried out. While
-// a modal dialog is up (a message after the run, one a carried-out stroke
-// opened) the strokes wait for it to end. One queue for the process: strokes
-// kept by a progress window that a carried-out stroke brought up come after
-// those still waiting.
+// is delivered before the next is carried out. While a modal dialog is up (a
+// message after the run, one a carried-out stroke opened) the strokes wait
+// for it to end. One queue for the process: strokes kept by a progress
+// window that a carried-out stroke brought up come after those still
+// waiting.
 
 #include <QKeySequence>
 #include <QList>
