@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -219,7 +220,7 @@ void KTKeptShortcuts::CarryOutNext()
             m_strokes.removeFirst();
         if (m_strokes.isEmpty())
             return;
-        if (QApplication::activeModalWidget()) {
+        if (QGuiApplication::modalWindow()) {
             // Taken up again when the dialog ends: the windows it blocked
             // are told so.
             if (!m_waiting) {

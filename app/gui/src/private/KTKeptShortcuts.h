@@ -13,8 +13,8 @@
 // manager, which may not have given the window the keyboard back yet, turns
 // the stroke into something else. All waiting strokes go in one turn of the
 // event loop, and what one posts (a document switch, the commands' states)
-// is delivered before the next is carried out. While a modal dialog is up
-// (a message after the run) the strokes wait for it to end; a stroke that
+// is delivered before the next is carried out. While a modal window is up
+// (a message after the run, a desktop's own file chooser) the strokes wait for it to end; a stroke that
 // brings up a window taking the keys (a close's question, a file chooser)
 // takes the strokes typed after it with it, as that window would have taken
 // them had they been typed while it showed. One queue for the process: strokes
