@@ -85,6 +85,9 @@ public:
         // This watch may go with the stack inside the run: nothing of it is
         // used afterwards.
         const bool called = m_stack->RunWaitingSteps();
+        // A shortcut override taken keeps the shortcut from firing too.
+        if (called && event->type() == QEvent::ShortcutOverride)
+            event->accept();
         return called || target.isNull();
     }
 

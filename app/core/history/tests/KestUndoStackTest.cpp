@@ -708,6 +708,22 @@ TEST_F(UndoStackTest, DueStepsMoveBeforeAPressThatComesInTheSameTurn)
     EXPECT_EQ(stack.index(), 2);
     SettleHistory(stack);
     EXPECT_EQ(stack.index(), 1);
+
+    // A call in turn that is due takes the press: typed after a close, it
+    // went to the close's question.
+    int presses = 0;
+    receiver.onPress = [&] { ++presses; };
+    QObject context;
+    bool called = false;
+    {
+        KestHistoryHold hold(&stack);
+        stack.CallInTurn(&context, [&] { called = true; });
+    }
+    QKeyEvent typedAfter(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&receiver, &typedAfter);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(presses, 0);
+    EXPECT_FALSE(stack.IsBusy());
 }
 
 // Redo takes a press while the history is busy, before anything is undone:
