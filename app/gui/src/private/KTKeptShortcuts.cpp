@@ -87,9 +87,11 @@ struct Owner
     int id;
 };
 
-QList<Owner> OwnersOf(const QKeySequence& sequence, const QWidget* window, const QWidget* focus)
+// Every action that stands on a widget, each once, and every shortcut object
+// with the widget it belongs to (but those of `except`).
+template <class OnAction, class OnShortcut>
+void VisitShortcutOwners(const OnAction& onAction, const OnShortcut& onShortcut, const QObject* except = nullptr)
 {
-    QList<Owner> owners;
     QSet<const QAction*> seen;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets) {
@@ -98,17 +100,31 @@ QList<Owner> OwnersOf(const QKeySequence& sequence, const QWidget* window, const
             if (seen.contains(action))
                 continue;
             seen.insert(action);
+            onAction(action);
+        }
+        if (widget == except)
+            continue;
+        for (QObject* child : widget->children()) {
+            if (auto* shortcut = qobject_cast<QShortcut*>(child))
+                onShortcut(widget, shortcut);
+        }
+    }
+}
+
+QList<Owner> OwnersOf(const QKeySequence& sequence, const QWidget* window, const QWidget* focus)
+{
+    QList<Owner> owners;
+    VisitShortcutOwners(
+        [&](QAction* action) {
             if (action->isEnabled() && action->isVisible() && action->shortcuts().contains(sequence) &&
                 ActionTakesStroke(action, action->shortcutContext(), window, focus, 0))
                 owners.append(Owner{action, 0});
-        }
-        for (QObject* child : widget->children()) {
-            auto* shortcut = qobject_cast<QShortcut*>(child);
-            if (shortcut && shortcut->isEnabled() && shortcut->key() == sequence &&
+        },
+        [&](const QWidget* widget, QShortcut* shortcut) {
+            if (shortcut->isEnabled() && shortcut->key() == sequence &&
                 TakesStroke(shortcut->context(), widget, window, focus))
                 owners.append(Owner{shortcut, shortcut->id()});
-        }
-    }
+        });
     return owners;
 }
 
@@ -152,24 +168,12 @@ QList<QKeySequence> KTKeptShortcuts::ProgramSequences(const QObject* except)
         if (sequence.count() == 1 && (sequence[0] & int(Qt::ControlModifier)))
             sequences.insert(sequence);
     };
-    QSet<const QAction*> seen;
-    const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
-        const QList<QAction*> actions = widget->actions();
-        for (QAction* action : actions) {
-            if (seen.contains(action))
-                continue;
-            seen.insert(action);
+    VisitShortcutOwners(
+        [&](const QAction* action) {
             for (const QKeySequence& sequence : action->shortcuts())
                 add(sequence);
-        }
-        if (widget == except)
-            continue;
-        for (QObject* child : widget->children()) {
-            if (auto* shortcut = qobject_cast<QShortcut*>(child))
-                add(shortcut->key());
-        }
-    }
+        },
+        [&](const QWidget*, const QShortcut* shortcut) { add(shortcut->key()); }, except);
     return sequences.values();
 }
 

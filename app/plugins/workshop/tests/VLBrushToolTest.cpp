@@ -78,6 +78,21 @@ protected:
 
     KestUndoStack* History() const { return View()->GetHistory(); }
     KTDocumentModel* Model() const { return View()->GetModel(); }
+    // The tool's bar at full opacity, so a stroke's pixels are the colour.
+    void FullOpacity()
+    {
+        auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
+        ASSERT_NE(bar, nullptr);
+        bar->SetOpacity(100);
+    }
+    // A case of its own: a fresh white picture with the tool active at full
+    // opacity.
+    void FreshCase()
+    {
+        WhiteDocument(QSize(200, 150));
+        ASSERT_TRUE(Activate(tool));
+        FullOpacity();
+    }
     void SelectRow(int row)
     {
         View()->GetLayerSelection()->select(Model()->index(row, 0),
@@ -266,9 +281,9 @@ TEST_F(BrushToolBaseTest, ThePensEraserEndErasesAtTheBarsOpacityThenTheTipPaints
     ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
     ASSERT_EQ(Pixel(100, 60), Black);
     const int made = tool->created;
-    auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
-    ASSERT_NE(bar, nullptr);
-    bar->SetOpacity(100);
+    FullOpacity();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(PenStroke({QPointF(100, 20), QPointF(100, 100)}, {1.0, 1.0}, true));
     ExpectNothingHeld();
     EXPECT_EQ(Alpha(Pixel(100, 60)), 0);
@@ -287,9 +302,9 @@ TEST_F(BrushToolBaseTest, AStrokeWhosePainterThreadCannotBeMadeIsToldAndChangesN
 {
     ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
     ASSERT_EQ(Pixel(100, 60), Black);
-    auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
-    ASSERT_NE(bar, nullptr);
-    bar->SetOpacity(100);
+    FullOpacity();
+    if (HasFatalFailure())
+        return;
     const int rows = History()->count();
     KTKernelTesting::Reset();
     VLBrushPainter::SetThreadStartForTesting([](QThread*) {});
@@ -596,11 +611,9 @@ TEST_F(BrushToolBaseTest, WhatComesWhileAStrokeFinishesIsCarriedOutOnceTheStroke
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WhiteDocument(QSize(200, 150));
-        ASSERT_TRUE(Activate(tool));
-        auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
-        ASSERT_NE(bar, nullptr);
-        bar->SetOpacity(100);
+        FreshCase();
+        if (HasFatalFailure())
+            return;
         const int rows = History()->count();
         Press(QPointF(20, 60));
         MoveTo(QPointF(180, 60));
@@ -654,11 +667,9 @@ TEST_F(BrushToolBaseTest, AStrokeThatReplacesTheFinishingStrokesWorkerIsRecorded
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WhiteDocument(QSize(200, 150));
-        ASSERT_TRUE(Activate(tool));
-        auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
-        ASSERT_NE(bar, nullptr);
-        bar->SetOpacity(100);
+        FreshCase();
+        if (HasFatalFailure())
+            return;
         auto firstShows = [&] { return c.firstErases ? Alpha(Pixel(40, 60)) == 0 : Pixel(40, 60) == Black; };
         const int rows = History()->count();
         SendPenStroke({QPointF(20, 60), QPointF(180, 60)}, {1.0, 1.0}, c.firstErases);
