@@ -26,6 +26,8 @@
 
 
 
+class KTShortcutKeeper;
+
 class KTPreviewEngine : public QObject
 {
     Q_OBJECT
@@ -102,6 +104,8 @@ private:
     QTimer m_timer;
     QTimer m_progressTimer;
     QPointer<KTOperationProgressDlg> m_progressDialog;
+    // Keeps the shortcuts typed during a wait before its dialog shows.
+    std::unique_ptr<KTShortcutKeeper> m_keeper;
     std::shared_ptr<Run> m_running;
     bool m_rerun = false;
     bool m_waiting = false;

@@ -192,10 +192,7 @@ bool KTOperationProgressDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::ShortcutOverride || !KeepsKeys())
         return KTDialog::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const int key = keyEvent->key();
-    const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
-                              key == Qt::Key_Meta || key == Qt::Key_unknown;
-    if (keyEvent->isAutoRepeat() || modifierOnly || !(keyEvent->modifiers() & Qt::ControlModifier))
+    if (!KTShortcutKeeper::IsKeptStroke(keyEvent))
         return KTDialog::eventFilter(watched, event);
     Keep(KTKeptShortcuts::SequencesOf(keyEvent));
     // Taken: no shortcut answers it now, the dialog's own catchers neither.

@@ -1,6 +1,7 @@
 #include "KTPreviewEngine.h"
 
 #include "KTOperationProgressDlg.h"
+#include "KTKeptShortcuts.h"
 
 #include <KTBlend.h>
 #include <VLParallel.h>
@@ -87,6 +88,7 @@ KTPreviewEngine::KTPreviewEngine(QObject* parent) : QObject(parent)
 
 KTPreviewEngine::~KTPreviewEngine()
 {
+    m_keeper.reset();
     delete m_progressDialog.data();
     if (std::shared_ptr<Run> run = m_running) {
         run->cancel.store(1);
@@ -214,12 +216,18 @@ void KTPreviewEngine::OnProgressTimer()
     dialog->SetCancelButtonVisible(true);
     connect(dialog, &KTDialog::Rejected, this, &KTPreviewEngine::CancelProcessing);
     m_progressDialog = dialog;
+    // The dialog keeps the keys from now on.
+    if (m_keeper)
+        m_keeper->Pause();
     dialog->Show();
 }
 
 void KTPreviewEngine::CloseProgress()
 {
     m_progressTimer.stop();
+    // Those typed before the dialog came go first, after the caller's work
+    // once the run has ended (its step).
+    m_keeper.reset();
     if (KTOperationProgressDlg* dialog = m_progressDialog) {
         m_progressDialog = nullptr;
         disconnect(dialog, nullptr, this, nullptr);
@@ -246,6 +254,12 @@ bool KTPreviewEngine::WaitForFinished(bool cancel)
     if (cancel)
         CancelProcessing();
     m_waiting = true;
+    // The program's shortcuts typed before the dialog comes are kept too:
+    // the caller holds the document meanwhile, which turns them off.
+    if (!m_keeper) {
+        QWidget* window = KTDialog::TopLevelWidget() ? KTDialog::TopLevelWidget() : KTDialog::ActiveTopLevelWidget();
+        m_keeper = std::make_unique<KTShortcutKeeper>(window);
+    }
     m_progressTimer.start();
     return false;
 }

@@ -17,6 +17,8 @@
 
 #include <QtGui/private/qkeymapper_p.h>
 
+#include <utility>
+
 namespace {
 
 // Menus in menus deeper than this are taken for a loop.
@@ -270,4 +272,55 @@ bool KTKeptShortcuts::eventFilter(QObject* watched, QEvent* event)
         Schedule();
     }
     return QObject::eventFilter(watched, event);
+}
+
+KTShortcutKeeper::KTShortcutKeeper(QWidget* window, QObject* parent) : QObject(parent), m_window(window)
+{
+    if (m_window && qApp) {
+        qApp->installEventFilter(this);
+        m_keeping = true;
+    }
+}
+
+KTShortcutKeeper::~KTShortcutKeeper()
+{
+    Hand();
+}
+
+void KTShortcutKeeper::Pause()
+{
+    if (!m_keeping)
+        return;
+    m_keeping = false;
+    qApp->removeEventFilter(this);
+}
+
+void KTShortcutKeeper::Hand()
+{
+    Pause();
+    KTKeptShortcuts::Hand(m_window, std::exchange(m_strokes, {}));
+}
+
+bool KTShortcutKeeper::IsKeptStroke(const QKeyEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const int key = event->key();
+    const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+                              key == Qt::Key_Meta || key == Qt::Key_unknown;
+    return !event->isAutoRepeat() && !modifierOnly && (event->modifiers() & Qt::ControlModifier);
+}
+
+bool KTShortcutKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    // A modal window up meanwhile takes its keys itself.
+    if (event->type() != QEvent::ShortcutOverride || QGuiApplication::modalWindow())
+        return QObject::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (!IsKeptStroke(keyEvent))
+        return QObject::eventFilter(watched, event);
+    m_strokes.append(KTKeptShortcuts::SequencesOf(keyEvent));
+    // Taken: no shortcut answers it now.
+    keyEvent->accept();
+    return true;
 }

@@ -69,3 +69,30 @@ private:
     bool m_watchingBlocks = false;
     bool m_blockedMeanwhile = false;
 };
+
+// Keeps the shortcuts with Control typed anywhere in the program while a
+// wait goes on whose progress window has not come up yet (it comes after a
+// moment, so a short wait shows nothing), for the program's window: typed in
+// that moment they would find the document held and be lost. Pause() stops
+// keeping while the progress window keeps them itself; Hand() (also the
+// destructor) gives what was kept to the queue, before the progress window
+// gives its own.
+class KTShortcutKeeper : public QObject
+{
+public:
+    explicit KTShortcutKeeper(QWidget* window, QObject* parent = nullptr);
+    ~KTShortcutKeeper() override;
+
+    void Pause();
+    void Hand();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // A typed stroke that is kept: a shortcut override with Control, neither
+    // a repeat nor a modifier alone.
+    static bool IsKeptStroke(const QKeyEvent* event);
+
+private:
+    QPointer<QWidget> m_window;
+    QList<QList<QKeySequence>> m_strokes;
+    bool m_keeping = false;
+};

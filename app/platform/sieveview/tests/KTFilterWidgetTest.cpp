@@ -1,10 +1,13 @@
 #include "KTAddNoiseWidget.h"
 #include "VLTestSupport.h"
 
+#include <KTDialog.h>
 #include <KTOperationProgressDlg.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -175,6 +178,54 @@ TEST_F(PreviewEngineTest, ALongWaitShowsTheProgressWhoseCancelStopsTheRun)
     ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(finished[0][0].toInt(), 0);
     EXPECT_EQ(engine.ProgressDialog(), nullptr);
+}
+
+// The shortcuts typed in the moment between the wait's start (OK, which
+// holds the document and turns its commands off) and its dialog are kept as
+// those typed while the dialog shows, and carried out in the order typed
+// once the wait has ended.
+TEST_F(PreviewEngineTest, ShortcutsTypedBeforeTheWaitsDialogComesAreCarriedOutAtItsEnd)
+{
+    QWidget window;
+    window.show();
+    KTDialog::SetTopLevelWidget(&window);
+    QStringList fired;
+    const auto action = [&](const char* keys, const char* name) {
+        auto* entry = new QAction(&window);
+        entry->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        entry->setShortcutContext(Qt::ApplicationShortcut);
+        QObject::connect(entry, &QAction::triggered, [&fired, name] { fired << QString::fromLatin1(name); });
+        window.addAction(entry);
+    };
+    action("Ctrl+S", "save");
+    action("Ctrl+Z", "undo");
+    action("Ctrl+W", "close");
+    const auto type = [&window](Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&window, &press);
+    };
+
+    HoldRuns();
+    engine.SetSource(WidgetField(8, 8, KTRGBA32i(1, 1, 1)), nullptr, QPoint(), QRect());
+    QSignalSpy finished(&engine, &KTPreviewEngine::Finished);
+    ASSERT_FALSE(engine.WaitForFinished(false));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000)));
+    type(Qt::Key_S);
+    type(Qt::Key_Z);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine.ProgressDialog(), nullptr) << "before the dialog comes";
+    // The dialog comes and keeps the next one itself.
+    QMetaObject::invokeMethod(engine.ProgressTimer(), "timeout");
+    ASSERT_NE(engine.ProgressDialog(), nullptr);
+    type(Qt::Key_W);
+    EXPECT_TRUE(fired.isEmpty()) << "kept while the wait goes on";
+    KTPreviewEngine::SetRunHook({});
+    gate.release();
+    ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
+    EXPECT_TRUE(fired.isEmpty()) << "not inside the caller's own work after the wait";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, QStringList({"save", "undo", "close"}));
+    KTDialog::SetTopLevelWidget(nullptr);
 }
 
 TEST(KTAddNoiseWidgetTest, ControlsRoundTripTheRecordAndTheDialogFormHasItsFrame)
