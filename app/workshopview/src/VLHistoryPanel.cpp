@@ -296,18 +296,28 @@ void VLHistoryPanel::mousePressEvent(QMouseEvent* event)
 void VLHistoryPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click on a row of a locked document (an open dialog or a tool's
-    // session) is refused with the sign a refused Ctrl+Z shows.
+    // session) is refused with the sign a refused Ctrl+Z shows. The release
+    // goes no further then: passed on to the dock around the panel, it would
+    // take the tip away at once.
     if (event->button() == Qt::LeftButton && m_stack && !TakesClicks() && m_pScrollArea) {
         QWidget* viewport = m_pScrollArea->viewport();
-        if (viewport->rect().contains(viewport->mapFrom(this, event->pos())) && RowAt(event->pos()) >= 0)
+        if (viewport->rect().contains(viewport->mapFrom(this, event->pos())) && RowAt(event->pos()) >= 0) {
             m_stack->ShowRefusal();
+            event->accept();
+            return;
+        }
     }
     if (event->button() == Qt::LeftButton && TakesClicks()) {
         QWidget* viewport = m_pScrollArea->viewport();
         if (viewport->rect().contains(viewport->mapFrom(this, event->pos()))) {
             const int row = RowAt(event->pos());
-            if (row >= 0 && row == m_pressedRow)
+            if (row >= 0 && row == m_pressedRow) {
+                m_pressedRow = -1;
                 emit IndexActivated(row);
+                // Taken here (a refusal's tip under a session hold stays).
+                event->accept();
+                return;
+            }
         }
         m_pressedRow = -1;
     }

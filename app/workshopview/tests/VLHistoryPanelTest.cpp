@@ -7,11 +7,14 @@
 
 #include <VLApplication.h>
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -173,11 +176,25 @@ TEST_F(HistoryPanelTest, ALockedDocumentTakesClicksOnlyWhileWorkHoldsItsHistory)
     ASSERT_TRUE(document->Lock());
     panel->UpdateUIState(document);
     EXPECT_EQ(rows->cursor().shape(), Qt::ForbiddenCursor);
-    // Refused with the sign of a refused Ctrl+Z.
+    // Refused with the sign of a refused Ctrl+Z, clicked on the row itself
+    // as the pointer clicks it: the tip stays once the click is over.
+    // The panel stands in a dock in the program, so an event it leaves goes
+    // on to the window around it.
     QSignalSpy refused(history, &KestUndoStack::stepRefused);
-    Click(3);
+    QWidget dock;
+    panel->setParent(&dock);
+    const auto undock = qScopeGuard([this] { panel->setParent(nullptr); });
+    dock.show();
+    QApplication::setActiveWindow(&dock);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dock));
+    SettleEvents();
+    QTest::mouseClick(Row(3), Qt::LeftButton, Qt::NoModifier, Row(3)->rect().center());
+    SettleEvents();
     EXPECT_EQ(history->index(), 7) << "refused";
     EXPECT_EQ(refused.size(), 1);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Finish or cancel what is open, then undo or redo again."));
+    QToolTip::hideText();
     {
         KestHistoryHold work(history);
         EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
