@@ -5,20 +5,16 @@
 // itself when the bar reaches its maximum. Key presses never reach the base
 // dialog, so Escape does not cancel it.
 //
-// Every shortcut with Control typed while it stands in front (it runs
-// modally, or it is shown without a run while no modal dialog is up, as the
-// wait for a filter's last run after OK, which holds the document and the
-// shortcuts) is kept, whichever window of the program it was typed into:
-// the dialog itself, or the window its run blocks, which the toolkit gives
-// no key (the keyboard may not have reached the dialog yet). Once the dialog
-// has gone the kept shortcuts are carried out in the order typed, after the
-// caller's work after the run (its push), each as the program would have
-// carried it out typed then on the window the dialog stood over: the action
-// or the program's own shortcut (fired through the key hook) that takes the
-// keys, if it is enabled by then, whatever widget has the keyboard. Only the
-// dialog in front keeps keys.
+// While it shows, the program's commands wait in their line (KTInputLine):
+// a shortcut typed into it, or into the window it stands over, is carried
+// out on that window once the work is done, in the order typed with every
+// other command. A key typed into a window its modal run blocks reaches no
+// widget and no filter, so the dialog catches those with shortcuts of its
+// own for every key with Control that the program's shortcuts have.
 
 #include <KTDialog.h>
+
+#include <KTInputLine.h>
 
 #include <QKeySequence>
 #include <QList>
@@ -51,22 +47,17 @@ public slots:
     void SetCancelButtonVisible(bool visible = true);
     void SetProgressLabel(QString text);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    bool KeepsKeys() const;
-    void Keep(const QList<QKeySequence>& sequences);
     void CatchBlockedKeys();
 
     KTOperationProgressForm* m_form;
     bool m_autoAccept = true;
-    QPointer<QWidget> m_keysOwner;
-    // Each kept stroke with the sequences it may stand for.
-    QList<QList<QKeySequence>> m_keptKeys;
     QList<QShortcut*> m_catchers;
+    // The program's commands wait while the window shows.
+    KTInputLineHold m_lineHold;
 };

@@ -9,6 +9,7 @@
 
 #include "KTOperationProgressDlg.h"
 
+#include <KTInputLine.h>
 #include <KTRGBA32i.h>
 #include <VLImage.h>
 
@@ -25,8 +26,6 @@
 #include <memory>
 
 
-
-class KTShortcutKeeper;
 
 class KTPreviewEngine : public QObject
 {
@@ -104,8 +103,8 @@ private:
     QTimer m_timer;
     QTimer m_progressTimer;
     QPointer<KTOperationProgressDlg> m_progressDialog;
-    // Keeps the shortcuts typed during a wait before its dialog shows.
-    std::unique_ptr<KTShortcutKeeper> m_keeper;
+    // The program's commands wait while a caller waits for a run.
+    KTInputLineHold m_lineHold;
     std::shared_ptr<Run> m_running;
     bool m_rerun = false;
     bool m_waiting = false;

@@ -1,6 +1,5 @@
 #include "KTOperationProgressDlg.h"
 
-#include "KTKeptShortcuts.h"
 #include "KTOperationProgressForm.h"
 
 #include <KTTitleBar.h>
@@ -139,35 +138,21 @@ bool KTOperationProgressDlg::IsAutoAccept() const
 
 void KTOperationProgressDlg::keyPressEvent(QKeyEvent*) {}
 
-bool KTOperationProgressDlg::KeepsKeys() const
-{
-    if (!isVisible())
-        return false;
-    const QWidget* modal = QApplication::activeModalWidget();
-    return IsRunning() ? modal == this : modal == nullptr;
-}
-
-void KTOperationProgressDlg::Keep(const QList<QKeySequence>& sequences)
-{
-    if (!m_keysOwner)
-        m_keysOwner = OwnerWindow();
-    if (m_keysOwner && m_keysOwner != this && !sequences.isEmpty())
-        m_keptKeys.append(sequences);
-}
-
 void KTOperationProgressDlg::CatchBlockedKeys()
 {
     // A key typed into a window the run blocks reaches no widget and no
     // filter; the toolkit only asks its shortcuts, and of those only the
     // dialog's can answer while it runs. So the dialog has one for every key
-    // with Control that the program's shortcuts have.
-    const QList<QKeySequence> sequences = KTKeptShortcuts::ProgramSequences(this);
+    // with Control that the program's shortcuts have, and puts what it
+    // catches in the program's line for the window it stands over.
+    const QList<QKeySequence> sequences = KTInputLine::ProgramSequences(this);
     for (const QKeySequence& sequence : sequences) {
         auto* catcher = new QShortcut(sequence, this, nullptr, nullptr, Qt::ApplicationShortcut);
         catcher->setAutoRepeat(false);
         const auto keep = [this, sequence] {
-            if (KeepsKeys())
-                Keep({sequence});
+            QWidget* owner = OwnerWindow();
+            if (isVisible() && IsRunning() && owner && owner != this)
+                KTInputLine::SubmitStroke(owner, {sequence});
         };
         connect(catcher, &QShortcut::activated, this, keep);
         connect(catcher, &QShortcut::activatedAmbiguously, this, keep);
@@ -180,24 +165,10 @@ void KTOperationProgressDlg::showEvent(QShowEvent* event)
     KTDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Every key typed into a widget of the program asks for its shortcut
-    // first: that is where the keys are kept.
-    qApp->installEventFilter(this);
+    // What is typed while it shows waits in the program's line.
+    m_lineHold.Take();
     if (IsRunning() && m_catchers.isEmpty())
         CatchBlockedKeys();
-}
-
-bool KTOperationProgressDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::ShortcutOverride || !KeepsKeys())
-        return KTDialog::eventFilter(watched, event);
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (!KTShortcutKeeper::IsKeptStroke(keyEvent))
-        return KTDialog::eventFilter(watched, event);
-    Keep(KTKeptShortcuts::SequencesOf(keyEvent));
-    // Taken: no shortcut answers it now, the dialog's own catchers neither.
-    keyEvent->accept();
-    return true;
 }
 
 void KTOperationProgressDlg::hideEvent(QHideEvent* event)
@@ -206,8 +177,6 @@ void KTOperationProgressDlg::hideEvent(QHideEvent* event)
     // Taken off the screen by the window system, the dialog still runs.
     if (event->spontaneous())
         return;
-    qApp->removeEventFilter(this);
     qDeleteAll(std::exchange(m_catchers, {}));
-    QWidget* owner = std::exchange(m_keysOwner, nullptr).data();
-    KTKeptShortcuts::Hand(owner, std::exchange(m_keptKeys, {}));
+    m_lineHold.Reset();
 }

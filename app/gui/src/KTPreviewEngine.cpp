@@ -1,7 +1,6 @@
 #include "KTPreviewEngine.h"
 
 #include "KTOperationProgressDlg.h"
-#include "KTKeptShortcuts.h"
 
 #include <KTBlend.h>
 #include <VLParallel.h>
@@ -88,7 +87,7 @@ KTPreviewEngine::KTPreviewEngine(QObject* parent) : QObject(parent)
 
 KTPreviewEngine::~KTPreviewEngine()
 {
-    m_keeper.reset();
+    m_lineHold.Reset();
     delete m_progressDialog.data();
     if (std::shared_ptr<Run> run = m_running) {
         run->cancel.store(1);
@@ -216,18 +215,16 @@ void KTPreviewEngine::OnProgressTimer()
     dialog->SetCancelButtonVisible(true);
     connect(dialog, &KTDialog::Rejected, this, &KTPreviewEngine::CancelProcessing);
     m_progressDialog = dialog;
-    // The dialog keeps the keys from now on.
-    if (m_keeper)
-        m_keeper->Pause();
     dialog->Show();
 }
 
 void KTPreviewEngine::CloseProgress()
 {
     m_progressTimer.stop();
-    // Those typed before the dialog came go first, after the caller's work
-    // once the run has ended (its step).
-    m_keeper.reset();
+    // The commands that came meanwhile are carried out after the caller's
+    // work once the run has ended (its step), when nothing else holds the
+    // program's line.
+    m_lineHold.Reset();
     if (KTOperationProgressDlg* dialog = m_progressDialog) {
         m_progressDialog = nullptr;
         disconnect(dialog, nullptr, this, nullptr);
@@ -254,12 +251,10 @@ bool KTPreviewEngine::WaitForFinished(bool cancel)
     if (cancel)
         CancelProcessing();
     m_waiting = true;
-    // The program's shortcuts typed before the dialog comes are kept too:
-    // the caller holds the document meanwhile, which turns them off.
-    if (!m_keeper) {
-        QWidget* window = KTDialog::TopLevelWidget() ? KTDialog::TopLevelWidget() : KTDialog::ActiveTopLevelWidget();
-        m_keeper = std::make_unique<KTShortcutKeeper>(window);
-    }
+    // The commands that come before the dialog does wait in the program's
+    // line too: the caller holds the document meanwhile, which turns them
+    // off.
+    m_lineHold.Take();
     m_progressTimer.start();
     return false;
 }

@@ -16,6 +16,7 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentsComboBox.h"
 #include "KTMessageBox.h"
+#include "KTInputLine.h"
 #include "KestUndoStack.h"
 #include "MainWindow_p.h"
 #include "MdiArea.h"
@@ -615,33 +616,34 @@ void MainWindowPrivate::WaitToClose(KestUndoStack* history, QWidget* window)
 {
     // A quit asked while a close waits takes its place, in line where the
     // close stood; a second close of the same kind is the same request.
-    if (waitingClose.waiting) {
+    if (waitingClose.Waiting()) {
         if (closeRequest > waitingClose.request)
             waitingClose.request = closeRequest;
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    waitingClose.waiting = true;
+    auto ticket = std::make_shared<int>(0);
+    waitingClose.ticket = ticket;
     waitingClose.history = history;
     waitingClose.window = window;
     waitingClose.request = closeRequest;
-    // In line with the undos and redos that wait for the same work: those
-    // asked for before the close move first, those typed after it go where
-    // keys typed during its question go.
-    history->CallInTurn(q, [this] { RunWaitingClose(); });
+    // In the program's line with the undos, redos and shortcuts that wait
+    // for the same work: those asked for before the close move first, those
+    // typed after it go where keys typed during its question go.
+    KTInputLine::Submit(q, [this, ticket] {
+        Q_UNUSED(ticket)
+        RunWaitingClose();
+    });
 }
 
 void MainWindowPrivate::RunWaitingClose()
 {
-    if (!waitingClose.waiting)
+    if (!waitingClose.Waiting())
         return;
     const WaitingClose request = waitingClose;
     waitingClose = WaitingClose();
-    QGuiApplication::restoreOverrideCursor();
     // The keys typed after the close would have gone to its question (or
     // to the message that refuses it), not to the document.
-    if (request.history)
-        request.history->DropWaitingSteps();
+    KTInputLine::DropWaiting();
     switch (request.request) {
     case CloseOneWindow:
         if (request.window) {

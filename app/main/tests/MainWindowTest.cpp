@@ -3879,9 +3879,10 @@ TEST_F(MainWindowTest, ALoadedImageGoesOnlyIntoALayerThatCanTakeIt)
 // A save writes on a worker behind its progress window, and a picture to
 // load is read so behind the load dialog; their event loops handle what comes
 // meanwhile, such as the end of the session, which closes every document.
-// A document being written refuses to close (as a locked one does) until its
-// file is complete; a document closed while a picture is read for it is
-// gone, and the picture goes nowhere.
+// A close asked while a document is being written waits in the program's
+// line until its file is complete and is carried out then; a document
+// closed while a picture is read for it is gone, and the picture goes
+// nowhere.
 TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
 {
     VLApplication::LoadPlugins(FilePlugins());
@@ -3899,15 +3900,17 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
         // The work holds the history: the close waits for its step and is
         // carried out then.
         bool waits;
+        // The close waits for the file to be written whole.
+        bool writes = false;
     };
     const Case cases[] = {
-        {"Save", [] { VLMenuManager::GetAction(VLMenuManager::FileMenu, 6)->trigger(); }, true, false},
+        {"Save", [] { VLMenuManager::GetAction(VLMenuManager::FileMenu, 6)->trigger(); }, false, false, true},
         {"Save As",
          [&target] {
              KTKernelTesting::AnswerFileDialog({target});
              VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->trigger();
          },
-         true, false},
+         false, false, true},
         {"Load image to layer",
          [this, &pictureFile] {
              KTKernelTesting::AnswerFileDialog({pictureFile});
@@ -3938,7 +3941,16 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
         c.run();
         Settle();
         EXPECT_TRUE(asked);
-        EXPECT_EQ(closed, !c.refused && !c.waits);
+        EXPECT_EQ(closed, !c.refused && !c.waits && !c.writes);
+        if (c.writes) {
+            // Closed on the line's turn once its file was whole and saved:
+            // no question.
+            QCoreApplication::sendPostedEvents();
+            Settle();
+            EXPECT_GT(QFileInfo(target).size(), 0);
+            EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        }
         if (c.waits) {
             EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1) << "open until the load's step is in";
             ASSERT_TRUE(!history || VLTest::WaitUntilHistoryIdle(history));
@@ -4025,9 +4037,10 @@ TEST_F(MainWindowTest, AnUndoThatComesDuringTheReadWaitsForTheLoadsStep)
 }
 
 // The questions before a write (flatten the layers? replace the file?) run
-// event loops too, in which the document may be asked to close: it refuses
-// until the command ends, and the command writes as answered.
-TEST_F(MainWindowTest, ADocumentAskedAboutBeforeItsWriteRefusesToClose)
+// event loops too, in which the document may be asked to close: the close
+// waits in the program's line until the command ends, the command writes as
+// answered, and the close is carried out after it.
+TEST_F(MainWindowTest, ADocumentAskedAboutBeforeItsWriteClosesOnlyOnceItIsWritten)
 {
     VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
@@ -4092,9 +4105,11 @@ TEST_F(MainWindowTest, ADocumentAskedAboutBeforeItsWriteRefusesToClose)
         ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
         EXPECT_FALSE(document->GetLockState());
         EXPECT_GT(QFileInfo(written).size(), 3);
-        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
-        EXPECT_TRUE(main->CloseAllDocuments());
+        // On the line's turn: a flattened copy leaves the document changed,
+        // so its question is answered "not saved".
+        QCoreApplication::sendPostedEvents();
         Settle();
+        EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
         KTKernelTesting::Reset();
     }
 }

@@ -27,22 +27,15 @@
 // - The usage events "edit_undo" and "edit_redo".
 // - Holds (Hold, Release, KestHistoryHold): long work that ends in a push
 //   of its own (a filter applied behind its progress, a stroke still being
-//   committed, an operation run on the pool) holds the history from its
-//   start until its step is pushed or the work is given up. An undo, redo
-//   or setIndex that comes meanwhile waits, with the busy cursor shown, and
-//   is carried out in the order it came once the last hold has gone (on the
-//   next turn of the event loop, never inside the holder's own code). A step
-//   moved under running work would be recorded over by that work's push,
-//   which drops the undone step from the history. Pushes, commits and
-//   macros never wait: they are what the holder does. While waiting steps
-//   are due (the last hold has gone, their turn of the loop not yet come),
-//   a key or button pressed anywhere in the program first lets them move,
-//   so input that came after them, such as the start of another operation,
-//   is handled after them.
-// - Calls in turn (CallInTurn): a request of the program's own that must
-//   keep its place among the steps (a close asked while the history is
-//   busy waits in the same line, so its question comes before the undos
-//   typed after it).
+//   committed, an operation run on the pool) holds the history, and with it
+//   the program's line of commands (KTInputLine), from its start until its
+//   step is pushed or the work is given up. An undo, redo or setIndex that
+//   comes while the program is busy joins that line, with the busy cursor
+//   shown, and is carried out at its turn, after the work and the commands
+//   that came before it (never inside the holder's own code). A step moved
+//   under running work would be recorded over by that work's push, which
+//   drops the undone step from the history. Pushes, commits and macros
+//   never wait: they are what the holder does.
 //
 // The stack lives on the GUI thread and has no lock; listeners of its
 // signals run inside its operations. The history has no length limit unless
@@ -139,21 +132,10 @@ public:
     void Release(HoldKind kind = WorkHold);
     // Any hold.
     bool IsHeld() const;
-    // A work hold, or undo, redo or setIndex calls (or calls in turn) still
-    // waiting to be carried out.
+    // A work hold, or a step asked for now would wait: the program's line
+    // of commands is held or has commands waiting.
     bool IsBusy() const;
 
-    // Carries out the call at once while the history is not busy, else in
-    // line with the waiting steps: once those asked for before it have
-    // moved and no work holds the history. It is never lost: clear() keeps
-    // it in line, and a stack that goes first posts it to the context. The
-    // call may end the stack (a close of its document); while it runs
-    // (a question's loop), the steps behind it do not move. Nothing when
-    // the context has gone by then.
-    void CallInTurn(QObject* context, std::function<void()> call);
-    // Drops the undo, redo and setIndex calls still waiting (the keys typed
-    // after a close went to its question); calls in turn stay.
-    void DropWaitingSteps();
     // The sign of a refused step, the tip at the pointer and stepRefused(),
     // for a step asked for elsewhere (a history row clicked while the
     // document is locked).

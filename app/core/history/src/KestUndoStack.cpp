@@ -8,6 +8,7 @@
 #include "LogDebug.h"
 
 #include <KTDocumentInterface.h>
+#include <KTInputLine.h>
 #include <VLApplication.h>
 
 #include <QCoreApplication>
@@ -55,45 +56,6 @@ constexpr int kRedoEventNumber = 75;
 // The state of a document whose saved point was dropped: each step moves the
 // state by a few, so no run of steps brings it back to 0.
 constexpr int kSavedPointGone = std::numeric_limits<int>::min() / 2;
-
-// While waiting steps are due, a press anywhere in the program lets them move
-// first: the input came after them and must find the history they leave
-// (an operation started in the same turn would otherwise record its step
-// before them, and the undo would take that step back instead). The press
-// then goes on as usual, unless a call in turn ran (a close's question took
-// the input, as it takes what is typed while it shows) or its target went
-// with the steps.
-class DueStepsWatch : public QObject
-{
-public:
-    explicit DueStepsWatch(KestUndoStackPrivate* stack) : m_stack(stack) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::TabletPress:
-        case QEvent::TouchBegin:
-            break;
-        default:
-            return false;
-        }
-        const QPointer<QObject> target(watched);
-        // This watch may go with the stack inside the run: nothing of it is
-        // used afterwards.
-        const bool called = m_stack->RunWaitingSteps();
-        // A shortcut override taken keeps the shortcut from firing too.
-        if (called && event->type() == QEvent::ShortcutOverride)
-            event->accept();
-        return called || target.isNull();
-    }
-
-private:
-    KestUndoStackPrivate* m_stack;
-};
 
 } // namespace
 
@@ -297,19 +259,16 @@ KestUndoStack::KestUndoStack(QObject* parent)
     connect(d->inner, &QUndoStack::indexChanged, this, &KestUndoStack::indexChanged);
     connect(d->inner, &QUndoStack::redoTextChanged, this, &KestUndoStack::redoTextChanged);
     connect(d->inner, &QUndoStack::undoTextChanged, this, &KestUndoStack::undoTextChanged);
+    d->steps = std::make_unique<QObject>();
+    if (KTInputLine* line = KTInputLine::Instance())
+        connect(line, &KTInputLine::busyChanged, this, [this] { d->SetBusy(d->holds > 0 || KTInputLine::IsBusy()); });
 }
 
 KestUndoStack::~KestUndoStack()
 {
-    // A call in turn is a request of its own (a close): it is not lost with
-    // the stack but comes on the next turn.
-    for (KestUndoStackPrivate::WaitingStep& step : d->waiting) {
-        if (step.kind == KestUndoStackPrivate::WaitingStep::Call && step.context)
-            QMetaObject::invokeMethod(step.context.data(), std::move(step.call), Qt::QueuedConnection);
-    }
-    d->waiting.clear();
-    d->WatchInput(false);
-    d->ShowBusyCursor(false);
+    // Work that still holds the history ends with it; the line goes on.
+    for (; d->holds > 0; --d->holds)
+        KTInputLine::Release();
     delete d->TakeDelayed();
     // The commands go first: each removes its entry from the serializer.
     delete d->inner;
@@ -446,9 +405,8 @@ void KestUndoStack::endMacroWithoutSaving()
 
 void KestUndoStack::clear()
 {
-    // Steps that wait were asked of the history that goes now; calls in
-    // turn stay in line.
-    d->DropSteps();
+    // Steps that wait in line were asked of the history that goes now.
+    d->steps = std::make_unique<QObject>();
     delete d->TakeDelayed();
     emit aboutIndexChanged();
     d->DropUndoneSteps();
@@ -599,7 +557,7 @@ QAction* KestUndoStack::createRedoAction(QObject* parent, const QString& prefix)
 
 void KestUndoStack::redo()
 {
-    if (d->Wait(KestUndoStackPrivate::WaitingStep::Redo))
+    if (d->Wait(KestUndoStackPrivate::StepKind::Redo))
         return;
     d->DoRedo();
 }
@@ -616,14 +574,14 @@ void KestUndoStack::setClean()
 
 void KestUndoStack::setIndex(int idx)
 {
-    if (d->Wait(KestUndoStackPrivate::WaitingStep::Index, idx))
+    if (d->Wait(KestUndoStackPrivate::StepKind::Index, idx))
         return;
     d->DoSetIndex(idx);
 }
 
 void KestUndoStack::undo()
 {
-    if (d->Wait(KestUndoStackPrivate::WaitingStep::Undo))
+    if (d->Wait(KestUndoStackPrivate::StepKind::Undo))
         return;
     d->DoUndo();
 }
@@ -635,6 +593,7 @@ void KestUndoStack::Hold(HoldKind kind)
         return;
     }
     ++d->holds;
+    KTInputLine::Hold();
     d->SetBusy(true);
 }
 
@@ -647,12 +606,9 @@ void KestUndoStack::Release(HoldKind kind)
     }
     if (d->holds == 0)
         return;
-    if (--d->holds > 0)
-        return;
-    if (d->waiting.isEmpty())
-        d->SetBusy(false);
-    else
-        d->ScheduleWaitingSteps();
+    --d->holds;
+    KTInputLine::Release();
+    d->SetBusy(d->holds > 0 || KTInputLine::IsBusy());
 }
 
 bool KestUndoStack::IsHeld() const
@@ -662,30 +618,7 @@ bool KestUndoStack::IsHeld() const
 
 bool KestUndoStack::IsBusy() const
 {
-    return d->holds > 0 || !d->waiting.isEmpty();
-}
-
-void KestUndoStack::CallInTurn(QObject* context, std::function<void()> call)
-{
-    if (!context || !call)
-        return;
-    if (!IsBusy() && !d->callRunning) {
-        call();
-        return;
-    }
-    KestUndoStackPrivate::WaitingStep step{KestUndoStackPrivate::WaitingStep::Call};
-    step.context = context;
-    step.call = std::move(call);
-    d->waiting.append(std::move(step));
-    d->ShowBusyCursor(true);
-    d->SetBusy(true);
-    if (d->holds == 0)
-        d->ScheduleWaitingSteps();
-}
-
-void KestUndoStack::DropWaitingSteps()
-{
-    d->DropSteps();
+    return d->holds > 0 || KTInputLine::MustWait();
 }
 
 void KestUndoStack::ShowRefusal()
@@ -693,150 +626,45 @@ void KestUndoStack::ShowRefusal()
     d->Refuse();
 }
 
-// ---- steps that wait for the holds ------------------------------------------
+// ---- steps in the line of the program's commands ---------------------------
 
-bool KestUndoStackPrivate::Wait(WaitingStep::Kind kind, int index)
+bool KestUndoStackPrivate::Wait(StepKind kind, int index)
 {
-    if (holds == 0 && waiting.isEmpty()) {
+    if (!KTInputLine::MustWait()) {
         if (sessions == 0)
             return false;
         Refuse();
         return true;
     }
-    waiting.append(WaitingStep{kind, index});
-    ShowBusyCursor(true);
-    SetBusy(true);
-    if (holds == 0)
-        ScheduleWaitingSteps();
+    KTInputLine::Submit(steps.get(), [this, kind, index] { RunStep(kind, index); });
     return true;
 }
 
-void KestUndoStackPrivate::ScheduleWaitingSteps()
+void KestUndoStackPrivate::RunStep(StepKind kind, int index)
 {
-    if (holds == 0 && !callRunning)
-        WatchInput(true);
-    if (runScheduled)
+    // Carried out at the end of a session, the step would take back what
+    // the user had just accepted: refused, with the history's other steps
+    // still in line, at once.
+    if (sessions > 0) {
+        steps = std::make_unique<QObject>();
+        Refuse();
         return;
-    runScheduled = true;
-    QMetaObject::invokeMethod(q, [this] { RunWaitingSteps(); }, Qt::QueuedConnection);
-}
-
-void KestUndoStackPrivate::WatchInput(bool watch)
-{
-    if (watch == watching || !QCoreApplication::instance())
-        return;
-    watching = watch;
-    if (watch) {
-        if (!inputWatch)
-            inputWatch = std::make_unique<DueStepsWatch>(this);
-        QCoreApplication::instance()->installEventFilter(inputWatch.get());
-    } else {
-        QCoreApplication::instance()->removeEventFilter(inputWatch.get());
     }
-}
-
-void KestUndoStackPrivate::DropSteps()
-{
-    for (int i = waiting.size() - 1; i >= 0; --i) {
-        if (waiting[i].kind != WaitingStep::Call)
-            waiting.remove(i);
+    switch (kind) {
+    case StepKind::Undo:
+        DoUndo();
+        break;
+    case StepKind::Redo:
+        // Taken while nothing was undone yet (Redo takes presses while the
+        // program is busy), it may find nothing to redo when its turn
+        // comes: then it does nothing at all.
+        if (inner->canRedo())
+            DoRedo();
+        break;
+    case StepKind::Index:
+        DoSetIndex(index);
+        break;
     }
-    SettleWhenDone();
-}
-
-void KestUndoStackPrivate::SettleWhenDone()
-{
-    if (!waiting.isEmpty())
-        return;
-    WatchInput(false);
-    ShowBusyCursor(false);
-    if (holds == 0)
-        SetBusy(false);
-}
-
-bool KestUndoStackPrivate::RunWaitingSteps()
-{
-    runScheduled = false;
-    WatchInput(false);
-    // Inside a call's own loop (a question): what waits behind it moves
-    // once the call is done.
-    if (callRunning)
-        return false;
-    WaitingStep call{WaitingStep::Call};
-    bool haveCall = false;
-    {
-        // A step that fails on the way still leaves the later ones waiting
-        // and the cursor and the busy state as they are then.
-        const auto settle = qScopeGuard([this] {
-            if (!waiting.isEmpty() && holds == 0 && !callRunning)
-                ScheduleWaitingSteps();
-            SettleWhenDone();
-        });
-        // A step may itself start held work (a stroke's commit, a
-        // transformation applied first): the rest waits for that too.
-        while (holds == 0 && !waiting.isEmpty()) {
-            if (sessions > 0 && waiting.first().kind != WaitingStep::Call) {
-                // Refused, all of them at once, up to the next call.
-                while (!waiting.isEmpty() && waiting.first().kind != WaitingStep::Call)
-                    waiting.removeFirst();
-                Refuse();
-                continue;
-            }
-            WaitingStep step = waiting.takeFirst();
-            if (step.kind == WaitingStep::Call) {
-                if (!step.context)
-                    continue;
-                call = std::move(step);
-                haveCall = true;
-                callRunning = true;
-                break;
-            }
-            switch (step.kind) {
-            case WaitingStep::Undo:
-                DoUndo();
-                break;
-            case WaitingStep::Redo:
-                // Taken while nothing was undone yet (Redo takes presses
-                // while the history is busy), it may find nothing to redo
-                // when its turn comes: then it does nothing at all.
-                if (inner->canRedo())
-                    DoRedo();
-                break;
-            case WaitingStep::Index:
-                DoSetIndex(step.index);
-                break;
-            case WaitingStep::Call:
-                break;
-            }
-        }
-    }
-    if (!haveCall)
-        return false;
-    // The call may end the stack (a close of its document): nothing of it
-    // is touched after that.
-    const QPointer<KestUndoStack> alive(q);
-    const auto done = qScopeGuard([this, &alive] {
-        if (!alive)
-            return;
-        callRunning = false;
-        if (!waiting.isEmpty() && holds == 0)
-            ScheduleWaitingSteps();
-        else
-            SettleWhenDone();
-    });
-    call.call();
-    return true;
-}
-
-void KestUndoStackPrivate::ShowBusyCursor(bool show)
-{
-    if (show == cursorShown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    cursorShown = show;
-    if (show)
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
 }
 
 void KestUndoStackPrivate::Refuse()

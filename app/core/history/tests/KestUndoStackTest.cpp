@@ -2,7 +2,12 @@
 // them, and what happens when a command throws.
 #include "HistoryTestSupport.h"
 
+#include <KTDialog.h>
+#include <KTInputLine.h>
+
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -574,11 +579,13 @@ TEST_F(UndoStackTest, ASessionHoldRefusesStepsAndAWorkHoldAfterItMakesThemWait)
     EXPECT_FALSE(stack.IsHeld());
 }
 
-// A request of the program's own that came between waiting steps (a close
+// A command of the program's line that came between waiting steps (a close
 // asked while busy) is carried out in its place: after the steps before it,
-// before those behind it, which do not move while it runs. The steps behind
-// can be dropped by it (the keys typed after a close go to its question).
-TEST_F(UndoStackTest, ACallInTurnKeepsItsPlaceAmongTheWaitingSteps)
+// before those behind it, which do not move while it runs; a step asked for
+// inside a loop it runs (its question) waits behind them, one it asks for
+// itself is carried out at once. The steps behind can be dropped by it (the
+// keys typed after a close go to its question).
+TEST_F(UndoStackTest, ACommandInLineKeepsItsPlaceAmongTheWaitingSteps)
 {
     for (int i = 1; i <= 3; ++i)
         stack.push(Command(QStringLiteral("Step %1").arg(i), i));
@@ -587,11 +594,14 @@ TEST_F(UndoStackTest, ACallInTurnKeepsItsPlaceAmongTheWaitingSteps)
     {
         KestHistoryHold hold(&stack);
         stack.undo();
-        stack.CallInTurn(&context, [&] {
+        KTInputLine::Submit(&context, [&] {
             log.append(QStringLiteral("call:%1").arg(stack.index()));
-            // A step asked for inside the call's own loop waits behind it.
-            stack.undo();
-            QCoreApplication::sendPostedEvents();
+            QEventLoop question;
+            QTimer::singleShot(0, &question, [&] {
+                stack.undo();
+                question.quit();
+            });
+            question.exec();
             log.append(QStringLiteral("after:%1").arg(stack.index()));
         });
         stack.redo();
@@ -607,34 +617,37 @@ TEST_F(UndoStackTest, ACallInTurnKeepsItsPlaceAmongTheWaitingSteps)
     log.clear();
     {
         KestHistoryHold hold(&stack);
-        stack.CallInTurn(&context, [&] {
+        KTInputLine::Submit(&context, [&] {
             log.append(QStringLiteral("call"));
-            stack.DropWaitingSteps();
+            stack.undo();
+            log.append(QStringLiteral("own:%1").arg(stack.index()));
+            KTInputLine::DropWaiting();
             EXPECT_FALSE(stack.IsBusy());
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         });
         stack.undo();
     }
     SettleHistory(stack);
-    stack.CallInTurn(&context, [&] { log.append(QStringLiteral("now")); });
-    EXPECT_EQ(log, QStringList({"call", "now"}));
-    EXPECT_EQ(stack.index(), 1);
+    KTInputLine::Submit(&context, [&] { log.append(QStringLiteral("now")); });
+    EXPECT_EQ(log, QStringList({"call", "undo:1", "own:0", "now"}));
+    EXPECT_EQ(stack.index(), 0);
 }
 
-// A call in turn is never lost: clear() keeps it in line, a stack that goes
-// posts it to its context, one that the call itself ends is left alone, and
-// a context that went takes its call with it.
-TEST_F(UndoStackTest, ACallInTurnOutlivesClearAndItsStackButNotItsContext)
+// A command in line is never lost with a history: clear() drops only the
+// history's own steps, a stack that goes lets go of its holds, one that the
+// command itself ends is left alone, and a context that went takes its
+// command with it.
+TEST_F(UndoStackTest, ACommandInLineOutlivesClearAndItsStackButNotItsContext)
 {
     QStringList calls;
     auto context = std::make_unique<QObject>();
     auto gone = std::make_unique<KestUndoStack>();
     gone->Hold();
     gone->undo();
-    gone->CallInTurn(context.get(), [&] { calls.append(QStringLiteral("after clear")); });
+    KTInputLine::Submit(context.get(), [&] { calls.append(QStringLiteral("after clear")); });
     gone->clear();
     EXPECT_TRUE(gone->IsBusy());
-    gone->CallInTurn(context.get(), [&] { calls.append(QStringLiteral("after the stack")); });
+    KTInputLine::Submit(context.get(), [&] { calls.append(QStringLiteral("after the stack")); });
     gone.reset();
     EXPECT_TRUE(calls.isEmpty());
     QCoreApplication::sendPostedEvents();
@@ -643,7 +656,7 @@ TEST_F(UndoStackTest, ACallInTurnOutlivesClearAndItsStackButNotItsContext)
 
     auto* ending = new KestUndoStack();
     ending->Hold();
-    ending->CallInTurn(context.get(), [&] {
+    KTInputLine::Submit(context.get(), [&] {
         calls.append(QStringLiteral("ends its stack"));
         delete ending;
     });
@@ -654,7 +667,7 @@ TEST_F(UndoStackTest, ACallInTurnOutlivesClearAndItsStackButNotItsContext)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     stack.Hold();
-    stack.CallInTurn(context.get(), [&] { calls.append(QStringLiteral("never")); });
+    KTInputLine::Submit(context.get(), [&] { calls.append(QStringLiteral("never")); });
     context.reset();
     stack.Release();
     SettleHistory(stack);
@@ -709,15 +722,18 @@ TEST_F(UndoStackTest, DueStepsMoveBeforeAPressThatComesInTheSameTurn)
     SettleHistory(stack);
     EXPECT_EQ(stack.index(), 1);
 
-    // A call in turn that is due takes the press: typed after a close, it
-    // went to the close's question.
+    // A due command that brings up a window taking the keys (a close's
+    // question) takes the press: typed after the close, it went there.
     int presses = 0;
     receiver.onPress = [&] { ++presses; };
     QObject context;
     bool called = false;
     {
         KestHistoryHold hold(&stack);
-        stack.CallInTurn(&context, [&] { called = true; });
+        KTInputLine::Submit(&context, [&] {
+            called = true;
+            KTDialog::NoteKeyTakingRun();
+        });
     }
     QKeyEvent typedAfter(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
     QCoreApplication::sendEvent(&receiver, &typedAfter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -96,10 +98,10 @@ public:
     void OnResolutionScalingChanged(bool enabled, int value);
     bool AskToSave(QWidget* window, VLOpenDocument* open);
 
-    // A close or quit asked while work under way holds a document's
-    // history (a filter being applied, a stroke being recorded) waits for
-    // that work, with the busy cursor, and is asked for again once the
-    // history is idle: the question then comes as it would have. One asked
+    // A close or quit asked while the program is busy (a filter being
+    // applied, a stroke being recorded) waits in the program's line of
+    // commands, with the busy cursor, and is asked for again at its turn:
+    // the question then comes as it would have. One asked
     // while a tool's session keeps the document locked without work under
     // way is refused with a message, since nothing would end it by itself.
     enum CloseRequest
@@ -121,7 +123,10 @@ public:
         QPointer<KestUndoStack> history;
         QPointer<QWidget> window;
         CloseRequest request = CloseOneWindow;
-        bool waiting = false;
+        // Alive while the request waits in line; a request the line drops
+        // (a question before it took the keys) takes it with it.
+        std::weak_ptr<int> ticket;
+        bool Waiting() const { return !ticket.expired(); }
     };
     WaitingClose waitingClose;
     bool AskToCloseBatch(KTBatchView* view);

@@ -66,6 +66,9 @@ public:
     // not count.
     static quint64 KeyTakingRuns();
     static void NoteKeyTakingRun();
+    // Whether what is typed into this window is kept for the window behind
+    // it (a progress window) rather than taken by it.
+    bool KeepsShortcutsForItsWindow() const;
 
 public slots:
     virtual void Accept();

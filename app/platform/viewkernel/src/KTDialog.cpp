@@ -255,6 +255,11 @@ void KTDialog::NoteKeyTakingRun()
     ++g_keyTakingRuns;
 }
 
+bool KTDialog::KeepsShortcutsForItsWindow() const
+{
+    return d->keepsShortcuts;
+}
+
 void KTDialog::SetKeepsShortcutsForItsWindow(bool keeps)
 {
     d->keepsShortcuts = keeps;

@@ -1,5 +1,6 @@
 #include "KTKernelTesting.h"
 
+#include "KTInputLine.h"
 #include "KTKernelLog.h"
 #include "KTMessageBox.h"
 
@@ -49,6 +50,9 @@ void KTKernelTesting::Reset()
     State() = TestingState();
     State().enabled = enabled;
     KTMessageBox::ForgetWarnedKeys();
+    // Commands left waiting by a case do not reach the next; the holds
+    // belong to work still alive and stay.
+    KTInputLine::DropWaiting();
 }
 
 void KTKernelTesting::AnswerMessageBox(int button)

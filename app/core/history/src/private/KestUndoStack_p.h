@@ -73,39 +73,18 @@ public:
     // moved.
     bool Step(bool redo);
 
-    // A history step asked for while the stack was held.
-    struct WaitingStep
+    // A history step asked for while the program was busy: it joins the
+    // line of the program's commands and is carried out at its turn.
+    enum class StepKind
     {
-        enum Kind
-        {
-            Undo,
-            Redo,
-            Index,
-            Call,
-        };
-        Kind kind;
-        int index = 0;
-        QPointer<QObject> context = {};
-        std::function<void()> call = {};
+        Undo,
+        Redo,
+        Index,
     };
-    // True when the step must wait: held, or earlier steps still waiting
-    // (they come first). The step is then queued and the busy cursor shown.
-    bool Wait(WaitingStep::Kind kind, int index = 0);
-    // Carries out the waiting steps in order while nothing holds the stack;
-    // the busy cursor goes with the last of them. A call in turn ends the
-    // run: it is carried out last, and the stack may be gone after it. True
-    // when a call was carried out.
-    bool RunWaitingSteps();
-    // Asks for RunWaitingSteps on the next turn of the event loop, once;
-    // until then the steps are due and the input watch lets them move
-    // before any press.
-    void ScheduleWaitingSteps();
-    // Drops the waiting undo, redo and setIndex steps, keeping the calls.
-    void DropSteps();
-    // The busy cursor and state once nothing more waits.
-    void SettleWhenDone();
-    void WatchInput(bool watch);
-    void ShowBusyCursor(bool show);
+    // True when the step must wait (it is then in line) or was refused
+    // under a session hold.
+    bool Wait(StepKind kind, int index = 0);
+    void RunStep(StepKind kind, int index);
     // A step refused under a session hold: the tip and the signal.
     void Refuse();
     void SetBusy(bool busy);
@@ -126,12 +105,8 @@ public:
     int pendingState = 0;
     int holds = 0;
     int sessions = 0;
-    QVector<WaitingStep> waiting;
-    bool runScheduled = false;
-    bool cursorShown = false;
     bool busy = false;
-    bool callRunning = false;
-    // Sees the program's presses while steps are due.
-    std::unique_ptr<QObject> inputWatch;
-    bool watching = false;
+    // The context of this history's steps in the line: a clear() drops
+    // those still waiting by making a new one.
+    std::unique_ptr<QObject> steps;
 };

@@ -12,6 +12,7 @@
 #include "KTMessageBox.h"
 #include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
+#include "KTInputLine.h"
 #include "KTSelectionMaskHelper.h"
 #include "KToolBoxButton.h"
 #include "KestAppKeyHook.h"
@@ -1220,8 +1221,14 @@ void VLBrushToolGeneral::FinishStroke()
 
 void VLBrushToolGeneral::WaitForFinishingStroke()
 {
-    if (d->state == Finishing)
-        FinishStroke();
+    if (d->state != Finishing)
+        return;
+    FinishStroke();
+    // The input that waited for the stroke (a press, a tool key) came after
+    // the commands that waited for it too: those move first, so the press
+    // finds the history they leave instead of being refused while they
+    // still wait.
+    KTInputLine::CatchUp();
 }
 
 void VLBrushToolGeneral::AirbrushTick()

@@ -6,6 +6,7 @@
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentLayerLockerForRead.h"
+#include "KTInputLine.h"
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTMdiArea.h"
@@ -251,17 +252,22 @@ int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QStrin
 
 // A file command's hold on its document. Its questions, dialogs and the
 // writer's progress window (which the writer's worker waits behind) run event
-// loops that handle whatever comes meanwhile: the end of the session or a quit
-// signal asks every document to close. The document stays locked until the
-// command ends, so such a close is refused as for any locked document instead
-// of taking the document, and the view that parents those windows, from under
-// the command. A document that was locked already stays so.
+// loops that handle whatever comes meanwhile. A close the user asks for then
+// waits in the program's line and is carried out once the command has ended;
+// the end of the session, which waits for nobody, asks every document to
+// close, and the document stays locked until the command ends, so such a
+// close is refused as for any locked document instead of taking the document,
+// and the view that parents those windows, from under the command. A document
+// that was locked already stays so.
 class CommandHold
 {
 public:
     CommandHold(KTDocumentInterface* document, VLDocumentIO* io)
         : m_document(document), m_io(io), m_locked(document->Lock())
     {
+        // What the user asks for meanwhile (a close, an undo, a typed
+        // shortcut) waits in the program's line for the file to be done.
+        m_line.Take();
     }
     ~CommandHold()
     {
@@ -277,6 +283,7 @@ private:
     KTDocumentInterface* m_document;
     VLDocumentIO* m_io;
     bool m_locked;
+    KTInputLineHold m_line;
 };
 
 // The parent of the batch dialogs: the current document window.
