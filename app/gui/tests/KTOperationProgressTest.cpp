@@ -13,6 +13,7 @@
 #include <KTMessageBox.h>
 #include <KTShortcut.h>
 #include <KestAppKeyHook.h>
+#include <KestUndoStack.h>
 #include <VLFileDialog.h>
 
 #include <QAction>
@@ -433,6 +434,90 @@ TEST(KTOperationProgressTest, AShortcutTypedWhileAProgressWindowShowsWithoutARun
     Type(&w.window, Qt::Key_S, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(Listed(w.fired), "save, zoom, save");
+}
+
+// Commands given while a wait's window shows without a run (a filter's wait
+// after OK: the document held and its commands off, the program's window
+// still taking clicks and keys) keep one order whatever their kind. The wait
+// ends as a filter's does: its window goes, and in the same turn its step is
+// in and the document free again. A clicked Undo before a typed Save is
+// carried out first; a kept shortcut that starts work of its own (Last
+// filter) holds the commands behind it until that work is in, instead of
+// letting them find their commands off; a key that the focused text field
+// takes goes to the field alone, as when the program is idle.
+TEST(KTOperationProgressTest, CommandsGivenDuringAWaitKeepOneOrderWhateverTheirKind)
+{
+    struct Case
+    {
+        const char* what;
+        // Clicks and keys given during the wait.
+        std::function<void(QAction* undo, QLineEdit* field)> give;
+        const char* fired;
+        const char* fieldSelection;
+    };
+    const Case cases[] = {
+        {"Edit > Undo clicked, then Ctrl+S typed",
+         [](QAction* undo, QLineEdit*) {
+             undo->trigger();
+             QTest::keyClick(QApplication::activeWindow(), Qt::Key_S, Qt::ControlModifier);
+         },
+         "undo, save", ""},
+        {"Ctrl+F (Last filter), then Ctrl+S",
+         [](QAction*, QLineEdit*) {
+             QTest::keyClick(QApplication::activeWindow(), Qt::Key_F, Qt::ControlModifier);
+             QTest::keyClick(QApplication::activeWindow(), Qt::Key_S, Qt::ControlModifier);
+         },
+         "filter, save", ""},
+        {"Ctrl+A and Ctrl+Z typed into the focused zoom box",
+         [](QAction*, QLineEdit* field) {
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+         },
+         "", "100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShortcutWindow w;
+        QApplication::setActiveWindow(&w.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+        KestUndoStack history;
+        QObject::connect(&history, &KestUndoStack::undoHistoryStack, w.Note("undo"));
+        QAction* undo = w.MenuAction("Ctrl+Z", [&history] { history.undo(); });
+        QAction* save = w.MenuAction("Ctrl+S", w.Note("save"));
+        KestHistoryHold again;
+        w.MenuAction("Ctrl+F", [&] {
+            w.fired << QStringLiteral("filter");
+            again.Reset(&history);
+            save->setEnabled(false);
+        });
+        w.WindowAction("Ctrl+A", w.Note("select all"), Qt::WindowShortcut);
+        auto* field = new QLineEdit(QStringLiteral("100%"), &w.window);
+        field->show();
+
+        KestHistoryHold wait(&history);
+        save->setEnabled(false);
+        {
+            KTOperationProgressDlg dialog;
+            dialog.Show();
+            c.give(undo, field);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w.fired.isEmpty()) << "nothing while the wait goes on";
+            dialog.hide();
+            save->setEnabled(true);
+            wait.Reset();
+        }
+        QCoreApplication::processEvents();
+        if (again.IsHolding()) {
+            EXPECT_EQ(Listed(w.fired), "filter") << "the rest waits for the filter's work";
+            save->setEnabled(true);
+            again.Reset();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(Listed(w.fired), c.fired);
+        EXPECT_EQ(field->selectedText().toStdString(), c.fieldSelection);
+    }
 }
 
 // Kept shortcuts wait for a modal dialog that follows the run (a message

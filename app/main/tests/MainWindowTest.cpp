@@ -4583,9 +4583,15 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
     const Key close(QKeySequence::Close);
     const Key save(QKeySequence::Save);
     const Key next(QKeySequence::NextChild);
+    // Edit > Undo clicked with the mouse, among the keys.
+    const Key clickUndo(Qt::Key_unknown, Qt::NoModifier);
     // Into the window in front: the progress window while one runs.
     const auto type = [this](const std::vector<Key>& keys) {
         for (const Key& key : keys) {
+            if (key.key == Qt::Key_unknown) {
+                VLMenuManager::GetAction(VLMenuManager::EditMenu, 0)->trigger();
+                continue;
+            }
             QWidget* front = QApplication::activeModalWidget();
             QTest::keyClick(front ? front : top, key.key, key.modifiers);
         }
@@ -4611,7 +4617,8 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         QStringList rows;
         int index;
         int askedAt; // -1: nothing asked
-        // Documents left open, and whether the picture was written.
+        // Documents left open, and whether the picture was written (with
+        // the fill, or as it was before it).
         int open;
         bool saved;
         // Typed right as the work ends, in the same turn as its step.
@@ -4640,6 +4647,8 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
          {"Brush tool", filled}, 2, -1, 1, false},
         {"Ctrl+Z while a stroke finishes, a fill asked for as its step comes: the undo first", Stroke, {undo},
          false, {"Brush tool", filled}, 2, -1, 1, false, {fillKey}},
+        {"Edit > Undo clicked, then Ctrl+S, during a fill's progress window: saved without the fill", Fill,
+         {clickUndo, save}, false, {"Brush tool", filled}, 1, -1, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -4700,7 +4709,10 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         const QImage written(path);
         EXPECT_EQ(!written.isNull(), c.saved);
         if (c.saved) {
-            EXPECT_EQ(written.pixel(4, 4), qRgba(0, 200, 0, 255));
+            // The fill's colour all over, or the picture the user saw once
+            // the fill was undone: grey with the stroke.
+            const bool withFill = c.index == 2;
+            EXPECT_EQ(written.pixel(30, 20), withFill ? qRgba(0, 200, 0, 255) : qRgba(128, 128, 128, 255));
             EXPECT_EQ(busy->GetDocumentState(), 0);
         }
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -629,6 +629,46 @@ TEST_F(BrushToolBaseTest, WhatComesWhileAStrokeFinishesIsCarriedOutOnceTheStroke
     }
 }
 
+// Back-to-back rounds, each a stroke begun while the one before still
+// finishes, then undo, redo and undo asked for at once (as Edit > Undo and
+// its keys ask for them), end as made: each round is one undo, so the first
+// stroke stays, and a redo brings back the last round's stroke. Each press
+// comes while the steps of the round before still wait for its stroke: it
+// lets them move first instead of being refused while they wait.
+TEST_F(BrushToolBaseTest, BackToBackRoundsOfAStrokeAndUndoRedoUndoKeepTheFirstStroke)
+{
+    FreshCase();
+    if (HasFatalFailure())
+        return;
+    const auto stroke = [this](int y) {
+        Press(QPointF(20, y));
+        MoveTo(QPointF(180, y));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(180, y)));
+    };
+    stroke(20);
+    ASSERT_TRUE(WaitForCommit());
+    const int first = History()->index();
+    const int rounds[] = {60, 90, 120};
+    for (int y : rounds) {
+        SCOPED_TRACE(y);
+        stroke(y);
+        ASSERT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Finishing);
+        History()->undo();
+        History()->redo();
+        History()->undo();
+    }
+    ASSERT_TRUE(WaitForCommit());
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+    EXPECT_EQ(History()->index(), first);
+    EXPECT_EQ(Pixel(100, 20), Black) << "the first stroke";
+    for (int y : rounds)
+        EXPECT_EQ(Pixel(100, y), White) << y;
+    History()->redo();
+    EXPECT_EQ(Pixel(100, 120), Black) << "the last round's stroke";
+    EXPECT_EQ(Pixel(100, 60), White);
+    ExpectNothingHeld();
+}
+
 // A stroke begun at once after the release of one that still finishes, with
 // the pen's other end, or as a path or with the mouse after an eraser
 // stroke, paints through a painter's worker of its own: the finishing stroke
