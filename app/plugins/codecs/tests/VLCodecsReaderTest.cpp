@@ -1274,6 +1274,37 @@ TEST_F(VLCodecsReaderTest, HeifItemsAreWeighedByEveryBoxThatCouldGiveThem)
     }
 }
 
+// The picture's size is weighed by the boxes the library reads where they
+// repeat: the last metadata box, the first item information box in it.
+TEST_F(VLCodecsReaderTest, AHeifPictureIsWeighedByTheBoxesTheLibraryReads)
+{
+    const QByteArray heif = OversizedHeif();
+    ASSERT_FALSE(heif.isEmpty());
+    const int meta = heif.indexOf("meta") - 4;
+    ASSERT_GE(meta, 0);
+    const int metaEnd = meta + int(BigField(heif, meta, 4));
+    const QByteArray junk = HeifFullBox("iinf", 0, QByteArray("\0\1", 2) + HeifBox("infe", QByteArray(6, '\x7F')));
+    QByteArray grown = heif.left(metaEnd) + junk + heif.mid(metaEnd);
+    grown.replace(meta, 4, QByteArray());
+    QByteArray size;
+    PutField(size, quint64(metaEnd - meta + junk.size()), 4);
+    grown.insert(meta, size);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"junk information box after", grown},
+        {"junk metadata box before", heif.left(meta) + HeifFullBox("meta", 0, junk) + heif.mid(meta)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(VLMagickSupport::HoldsTooLittle(QStringLiteral("HEIC"),
+                                                    reinterpret_cast<const uchar*>(c.bytes.constData()),
+                                                    size_t(c.bytes.size())));
+    }
+}
+
 // A picture the library would keep on disk is weighed against the disk
 // limit before decoding: its file is whole and plausible, one bit a pixel of
 // nothing, but its pixels would not fit what the temporary folder spares.
