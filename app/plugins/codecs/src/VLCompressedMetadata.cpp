@@ -176,39 +176,53 @@ QStringList BoundPng(Magick::Blob& blob, quint64 bound, bool* ok)
 
 // --- HEIF -----------------------------------------------------------------
 
+// Of boxes that repeat, the library reads the last metadata box and in it
+// the first item information and location boxes, the first entry of an
+// item; a damaged file may say anything, so an item is weighed as every
+// metadata, information, location and item data box could give it, and its
+// encoding is blanked where any of those readings would not inflate whole
+// within the bound.
 QStringList BoundHeif(Magick::Blob& blob, quint64 bound, bool* ok)
 {
     const auto* data = static_cast<const uchar*>(blob.data());
     const size_t size = blob.length();
     QStringList leftOut;
-    const VLHeifBoxes::Meta meta = VLHeifBoxes::ReadMeta(data, size);
-    if (!meta.valid)
-        return leftOut;
     quint64 left = bound;
     Copy copy(blob);
-    for (const VLHeifBoxes::Item& item : VLHeifBoxes::Items(data, meta)) {
-        if (item.encodingLength != 7 || std::memcmp(data + item.encoding, "deflate", 7) != 0)
-            continue;
-        // An item that cannot be weighed, or whose stream is damaged or
-        // cut short (the library inflates such a one without end), is not
-        // inflated either.
-        std::vector<Piece> pieces;
-        Inflated inflated;
-        if (VLHeifBoxes::ItemPieces(data, size, meta, item.id, &pieces))
-            inflated = Inflate(pieces, left);
-        if (inflated.whole && inflated.bytes <= left) {
-            left -= inflated.bytes;
-            continue;
+    for (const VLHeifBoxes::Meta& meta : VLHeifBoxes::ReadMetas(data, size)) {
+        for (const VLHeifBoxes::Box& information : meta.informations) {
+            for (const VLHeifBoxes::Item& item : VLHeifBoxes::Items(data, information)) {
+                if (item.encodingLength != 7 || std::memcmp(data + item.encoding, "deflate", 7) != 0)
+                    continue;
+                // An item that cannot be weighed, or whose stream is damaged
+                // or cut short or stored in no bytes (the library inflates
+                // such a one without end), is not inflated either. The
+                // largest reading counts against the bound.
+                std::vector<VLHeifBoxes::Reading> readings;
+                bool whole = VLHeifBoxes::ItemReadings(data, size, meta, item.id, &readings);
+                quint64 largest = 0;
+                for (const VLHeifBoxes::Reading& reading : readings) {
+                    if (!whole)
+                        break;
+                    const Inflated inflated = Inflate(reading.pieces, left);
+                    largest = std::max(largest, inflated.bytes);
+                    whole = inflated.whole && !reading.emptyExtent;
+                }
+                if (whole && largest <= left) {
+                    left -= largest;
+                    continue;
+                }
+                uchar* bytes = copy.Bytes();
+                if (!bytes) {
+                    *ok = false;
+                    return {};
+                }
+                std::memset(bytes + item.encoding, 0, item.encodingLength);
+                const QString why = largest > left ? QStringLiteral("it inflates past %1 MB.").arg(bound >> 20)
+                                                   : QStringLiteral("its compressed data is damaged or cut short.");
+                leftOut.append(QStringLiteral("Its metadata item %1 is left compressed: %2").arg(item.id).arg(why));
+            }
         }
-        uchar* bytes = copy.Bytes();
-        if (!bytes) {
-            *ok = false;
-            return {};
-        }
-        std::memset(bytes + item.encoding, 0, item.encodingLength);
-        const QString why = inflated.bytes > left ? QStringLiteral("it inflates past %1 MB.").arg(bound >> 20)
-                                                  : QStringLiteral("its compressed data is damaged or cut short.");
-        leftOut.append(QStringLiteral("Its metadata item %1 is left compressed: %2").arg(item.id).arg(why));
     }
     copy.Commit(size);
     return leftOut;

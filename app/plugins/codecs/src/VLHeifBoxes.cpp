@@ -82,44 +82,65 @@ std::vector<Box> Children(const uchar* data, size_t from, size_t end)
     return boxes;
 }
 
-Meta ReadMeta(const uchar* data, size_t size)
+std::vector<Meta> ReadMetas(const uchar* data, size_t size)
 {
-    Meta meta;
+    std::vector<Meta> metas;
+    const auto first = [](Box& kept, const Box& box) {
+        if (kept.end == 0)
+            kept = box;
+    };
     for (const Box& top : Children(data, 0, size)) {
         if (!Is(top, "meta") || top.body + 4 > top.end)
             continue;
+        Meta meta;
         meta.valid = true;
+        bool primary = false;
         for (const Box& box : Children(data, top.body + 4, top.end)) {
-            if (Is(box, "pitm") && box.body + 6 <= box.end) {
+            if (Is(box, "pitm") && box.body + 6 <= box.end && !primary) {
                 const int bytes = data[box.body] == 0 ? 2 : 4;
-                if (box.body + 4 + size_t(bytes) <= box.end)
+                if (box.body + 4 + size_t(bytes) <= box.end) {
                     meta.primary = quint32(BigEndianField(data + box.body + 4, bytes));
+                    primary = true;
+                }
             } else if (Is(box, "iinf")) {
-                meta.information = box;
+                first(meta.information, box);
+                meta.informations.push_back(box);
             } else if (Is(box, "iloc")) {
-                meta.location = box;
+                first(meta.location, box);
+                meta.locations.push_back(box);
             } else if (Is(box, "idat")) {
-                meta.itemData = box;
+                first(meta.itemData, box);
+                meta.itemDatas.push_back(box);
             } else if (Is(box, "iref")) {
-                meta.references = box;
-            } else if (Is(box, "iprp")) {
+                first(meta.references, box);
+            } else if (Is(box, "iprp") && meta.properties.end == 0 && meta.associations.end == 0) {
                 for (const Box& inner : Children(data, box.body, box.end)) {
                     if (Is(inner, "ipco"))
-                        meta.properties = inner;
+                        first(meta.properties, inner);
                     else if (Is(inner, "ipma"))
-                        meta.associations = inner;
+                        first(meta.associations, inner);
                 }
             }
         }
-        break;
+        metas.push_back(meta);
     }
-    return meta;
+    return metas;
+}
+
+Meta ReadMeta(const uchar* data, size_t size)
+{
+    std::vector<Meta> metas = ReadMetas(data, size);
+    return metas.empty() ? Meta() : metas.back();
 }
 
 std::vector<Item> Items(const uchar* data, const Meta& meta)
 {
+    return Items(data, meta.information);
+}
+
+std::vector<Item> Items(const uchar* data, const Box& information)
+{
     std::vector<Item> items;
-    const Box& information = meta.information;
     if (information.end == 0 || information.body + 4 > information.end)
         return items;
     const size_t first = information.body + 4 + (data[information.body] == 0 ? 2 : 4);
@@ -156,9 +177,25 @@ std::vector<Item> Items(const uchar* data, const Meta& meta)
     return items;
 }
 
-bool ItemPieces(const uchar* data, size_t size, const Meta& meta, quint32 item, std::vector<Piece>* pieces)
+namespace {
+
+struct Extent
 {
-    const Box& location = meta.location;
+    quint64 offset = 0, length = 0;
+};
+
+struct Location
+{
+    quint64 id = 0, method = 0, base = 0;
+    std::vector<Extent> extents;
+};
+
+// Hands each entry of the item in the location box to visit, in order,
+// until visit returns false; false where the box cannot be read as far as
+// that.
+template <typename Visit>
+bool WalkLocations(const uchar* data, const Box& location, quint32 item, Visit visit)
+{
     if (location.end == 0 || location.body + 8 > location.end)
         return false;
     const int version = data[location.body];
@@ -175,37 +212,92 @@ bool ItemPieces(const uchar* data, size_t size, const Meta& meta, quint32 item, 
     if (!fields.Take(idBytes, &count))
         return false;
     for (quint64 i = 0; i < count; ++i) {
-        quint64 id = 0, method = 0, reference = 0, base = 0, extents = 0;
-        if (!fields.Take(idBytes, &id) || ((version == 1 || version == 2) && !fields.Take(2, &method)) ||
-            !fields.Take(2, &reference) || !fields.Take(baseBytes, &base) || !fields.Take(2, &extents))
+        Location entry;
+        quint64 reference = 0, extents = 0;
+        if (!fields.Take(idBytes, &entry.id) || ((version == 1 || version == 2) && !fields.Take(2, &entry.method)) ||
+            !fields.Take(2, &reference) || !fields.Take(baseBytes, &entry.base) || !fields.Take(2, &extents))
             return false;
-        method &= 15;
+        entry.method &= 15;
         for (quint64 e = 0; e < extents; ++e) {
-            quint64 index = 0, offset = 0, length = 0;
-            if (!fields.Take(indexBytes, &index) || !fields.Take(offsetBytes, &offset) ||
-                !fields.Take(lengthBytes, &length))
+            quint64 index = 0;
+            Extent extent;
+            if (!fields.Take(indexBytes, &index) || !fields.Take(offsetBytes, &extent.offset) ||
+                !fields.Take(lengthBytes, &extent.length))
                 return false;
-            if (id != item)
-                continue;
-            size_t start = 0, end = size;
-            if (method == 1) {
-                if (meta.itemData.end == 0)
-                    return false;
-                start = meta.itemData.body;
-                end = meta.itemData.end;
-            } else if (method != 0) {
-                return false;
-            }
-            if (base > end - start || offset > end - start - base)
-                return false;
-            start += size_t(base + offset);
-            const size_t piece = length == 0 ? end - start : size_t(std::min<quint64>(length, end - start));
-            pieces->push_back({data + start, piece});
+            if (entry.id == item)
+                entry.extents.push_back(extent);
         }
-        if (id == item)
+        if (entry.id == item && !visit(entry))
             return true;
     }
-    return false;
+    return true;
+}
+
+// The pieces of an entry, its data in the file (construction method 0) or
+// in the item data box (1); false where they cannot be told.
+bool EntryPieces(const uchar* data, size_t size, const Location& entry, const Box& itemData, Reading* reading)
+{
+    for (const Extent& extent : entry.extents) {
+        size_t start = 0, end = size;
+        if (entry.method == 1) {
+            if (itemData.end == 0)
+                return false;
+            start = itemData.body;
+            end = itemData.end;
+        } else if (entry.method != 0) {
+            return false;
+        }
+        if (entry.base > end - start || extent.offset > end - start - entry.base)
+            return false;
+        start += size_t(entry.base + extent.offset);
+        if (extent.length == 0)
+            reading->emptyExtent = true;
+        const size_t piece =
+            extent.length == 0 ? end - start : size_t(std::min<quint64>(extent.length, end - start));
+        reading->pieces.push_back({data + start, piece});
+    }
+    return true;
+}
+
+} // namespace
+
+bool ItemPieces(const uchar* data, size_t size, const Meta& meta, quint32 item, std::vector<Piece>* pieces)
+{
+    bool found = false, told = false;
+    WalkLocations(data, meta.location, item, [&](const Location& entry) {
+        found = true;
+        Reading reading;
+        told = EntryPieces(data, size, entry, meta.itemData, &reading);
+        if (told)
+            pieces->insert(pieces->end(), reading.pieces.begin(), reading.pieces.end());
+        return false;
+    });
+    return found && told;
+}
+
+bool ItemReadings(const uchar* data, size_t size, const Meta& meta, quint32 item, std::vector<Reading>* readings)
+{
+    bool told = true;
+    for (const Box& location : meta.locations) {
+        const bool walked = WalkLocations(data, location, item, [&](const Location& entry) {
+            if (entry.method != 1) {
+                Reading reading;
+                told = told && EntryPieces(data, size, entry, Box(), &reading);
+                readings->push_back(reading);
+                return true;
+            }
+            if (meta.itemDatas.empty())
+                told = false;
+            for (const Box& itemData : meta.itemDatas) {
+                Reading reading;
+                told = told && EntryPieces(data, size, entry, itemData, &reading);
+                readings->push_back(reading);
+            }
+            return true;
+        });
+        told = told && walked;
+    }
+    return told && !readings->empty();
 }
 
 std::vector<quint32> References(const uchar* data, const Meta& meta, quint32 item, const char* type)

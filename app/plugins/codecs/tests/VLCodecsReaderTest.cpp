@@ -8,6 +8,7 @@
 
 #include "VLCodecsReadProcessor.h"
 #include "VLCodecsReader.h"
+#include "VLCompressedMetadata.h"
 #include "VLMagickSupport.h"
 #include <VLImageBlock.h>
 
@@ -1092,6 +1093,216 @@ TEST_F(VLCodecsReaderTest, CompressedMetadataIsInflatedOnlyToABound)
     EXPECT_TRUE(image.GetProfile() == adobe);
     EXPECT_EQ(Pixel(image, 63, 63), 0xFF20A040u);
     EXPECT_FALSE(log.Has(QStringLiteral("is left out")));
+}
+
+namespace {
+
+// A damaged file of 537 bytes the fuzzer found: two item information boxes,
+// the first listing item 3, an XMP packet stored with the "deflate"
+// encoding whose extent lies past the end of the file, the second junk. The
+// library reads the first and inflates the nothing it finds for item 3
+// without end.
+QByteArray TwoInformationBoxesHeif()
+{
+    return QByteArray::fromHex(
+    "0000001c6674797068656963010b00006d696631686569636d696166000001fd6d657461000000000000002168646c72"
+    "000000000000000070696374000000000004000000000000000000000e7069746d000000000002000000106964617400"
+    "000000001000100000004c696c6f630100000044400003000100000000000001ce000100000053000000340002000100"
+    "0000000000000100000000000000080003000000000000000000010000025d00004e200000006969696e660000000000"
+    "0300000015696e00000000000000b30000687663310000000015696e6665020000000002000067726964000000003169"
+    "6e666502000000000300006d696d65006170706c69636174696f6e2f7264662b786d6c006465666c61746500000000d5"
+    "69707270000000b36970636f0000007368766343010370000000000000001b4d030020600000f800000f032000010018"
+    "40010c01ffff03700000030090000003000003001eba0240210001002742010103700000030090000003000003001ea0"
+    "20810596eaae9ae6c0800000030080000003008422000100064401c173c1890000001469737065000000000000004000"
+    "0000400000001469737065000000000000001000000010000000107069786900000000030808080000001a69706d6100"
+    "00000000000002000102810200020203840000002869696e666972656600000000000000696d00630000000000000000"
+    "000000000000005555");
+}
+
+QByteArray HeifFullBox(const char* type, int version, const QByteArray& body)
+{
+    return HeifBox(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + body);
+}
+
+struct HeifExtent
+{
+    quint32 item, offset, length;
+};
+
+// Item locations of version 1 with four-byte offsets and lengths, the
+// picture's (item 1, some bytes of the file) first.
+QByteArray HeifLocations(const std::vector<HeifExtent>& extents)
+{
+    QByteArray body("\x44\x00", 2);
+    PutField(body, extents.size() + 1, 2);
+    std::vector<HeifExtent> all{{1, 0, 16}};
+    all.insert(all.end(), extents.begin(), extents.end());
+    for (const HeifExtent& extent : all) {
+        PutField(body, extent.item, 2);
+        PutField(body, 0, 4); // construction method, data reference
+        PutField(body, 1, 2);
+        PutField(body, extent.offset, 4);
+        PutField(body, extent.length, 4);
+    }
+    return HeifFullBox("iloc", 1, body);
+}
+
+// Item information listing the picture and XMP packets of the ids, stored
+// "deflate" or as they are; count, where not -1, is what the box says it
+// holds.
+QByteArray HeifInformation(const std::vector<std::pair<quint32, bool>>& packets, int count = -1)
+{
+    QByteArray body;
+    PutField(body, count < 0 ? packets.size() + 1 : quint64(count), 2);
+    QByteArray picture;
+    PutField(picture, 1, 2);
+    PutField(picture, 0, 2);
+    body += HeifFullBox("infe", 2, picture + QByteArray("hvc1\0", 5));
+    for (const auto& packet : packets) {
+        QByteArray entry;
+        PutField(entry, packet.first, 2);
+        PutField(entry, 0, 2);
+        entry += packet.second ? QByteArray("mime\0application/rdf+xml\0deflate\0", 33)
+                               : QByteArray("mime\0application/rdf+xml\0\0", 26);
+        body += HeifFullBox("infe", 2, entry);
+    }
+    return HeifFullBox("iinf", 0, body);
+}
+
+// A metadata box of a picture (its extent and decoder configuration those
+// of the damaged file's) around the boxes.
+QByteArray HeifMeta(const QByteArray& boxes)
+{
+    const QByteArray handler = HeifFullBox("hdlr", 0, QByteArray(4, '\0') + "pict" + QByteArray(13, '\0'));
+    const QByteArray primary = HeifFullBox("pitm", 0, QByteArray("\0\1", 2));
+    QByteArray extent;
+    PutField(extent, 64, 4);
+    PutField(extent, 64, 4);
+    const QByteArray configuration = TwoInformationBoxesHeif().mid(0x12c, 0x73);
+    const QByteArray properties = HeifBox("ipco", HeifFullBox("ispe", 0, extent) + configuration);
+    QByteArray associations;
+    PutField(associations, 1, 4);
+    associations += QByteArray("\0\1\2\x01\x82", 5); // item 1: the extent, the configuration (essential)
+    return HeifFullBox("meta", 0,
+                       handler + primary + boxes + HeifBox("iprp", properties + HeifFullBox("ipma", 0, associations)));
+}
+
+} // namespace
+
+// The library reads a HEIF file's boxes its own way where they repeat (the
+// last metadata box, the first of the boxes in it, the first entry of an
+// item), and inflates a "deflate" item whose bytes it cannot find without
+// end. An item is weighed by every box that could give it: the encoding is
+// blanked wherever one reading of it would not inflate whole, and the
+// damaged file is refused as one.
+TEST_F(VLCodecsReaderTest, HeifItemsAreWeighedByEveryBoxThatCouldGiveThem)
+{
+    // Past the end of the file: the extent the library reads as nothing.
+    constexpr quint32 Nowhere = 100000;
+    const QByteArray stream = qCompress(QByteArray("<x:xmpmeta/>").repeated(100)).mid(4);
+    using Layout = QByteArray (*)(quint32 whole, quint32 length);
+    const struct
+    {
+        const char* name;
+        Layout metas; // given where the whole stream is
+        int deflateKept;
+    } cases[] = {
+        {"information.heic", nullptr, 0},
+        {"metas.heic",
+         [](quint32 whole, quint32 length) {
+             return HeifMeta(HeifLocations({{3, whole, length}}) + HeifInformation({{3, true}})) +
+                    HeifMeta(HeifLocations({{3, Nowhere, 50}}) + HeifInformation({{3, true}}));
+         },
+         1},
+        {"locations.heic",
+         [](quint32 whole, quint32 length) {
+             return HeifMeta(HeifLocations({{3, Nowhere, 50}}) + HeifLocations({{3, whole, length}}) +
+                             HeifInformation({{3, true}}));
+         },
+         0},
+        {"located twice.heic",
+         [](quint32 whole, quint32 length) {
+             return HeifMeta(HeifLocations({{3, Nowhere, 50}, {3, whole, length}}) + HeifInformation({{3, true}}));
+         },
+         0},
+        {"listed twice.heic",
+         [](quint32, quint32) {
+             return HeifMeta(HeifLocations({{3, Nowhere, 50}}) + HeifInformation({{3, true}, {3, false}}));
+         },
+         0},
+        // A length of 0 is the rest of the file by the format; the library
+        // reads no bytes.
+        {"no length.heic",
+         [](quint32 whole, quint32) {
+             return HeifMeta(HeifLocations({{3, whole, 0}}) + HeifInformation({{3, true}}));
+         },
+         0},
+        {"counted none.heic",
+         [](quint32, quint32) {
+             return HeifMeta(HeifLocations({{3, Nowhere, 50}}) + HeifInformation({{3, true}}, 0));
+         },
+         0},
+    };
+    const QByteArray type = HeifBox("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16));
+    VLCodecsReader reader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = TwoInformationBoxesHeif();
+        if (c.metas) {
+            const quint32 whole = quint32(type.size() + c.metas(0, 0).size() + 8);
+            file = type + c.metas(whole, quint32(stream.size())) + HeifBox("mdat", stream);
+        }
+        Magick::Blob blob(file.constData(), size_t(file.size()));
+        const QStringList leftOut = VLCompressedMetadata::Bound(QStringLiteral("HEIC"), blob);
+        const QByteArray bounded(static_cast<const char*>(blob.data()), int(blob.length()));
+        ASSERT_EQ(bounded.size(), file.size());
+        // Were an encoding the library reads left, the read below would
+        // never end.
+        ASSERT_EQ(bounded.count("deflate"), c.deflateKept) << leftOut.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(leftOut.isEmpty());
+        for (const QString& line : leftOut) {
+            EXPECT_EQ(line, QStringLiteral("Its metadata item 3 is left compressed: its compressed data is damaged or "
+                                           "cut short."));
+        }
+
+        const QString path = Path(QString::fromLatin1(c.name));
+        WriteFile(path, file);
+        VLTest::LogCapture log;
+        reader.ReadImage(path, false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 256);
+        EXPECT_TRUE(log.Has(QStringLiteral("Its metadata item 3 is left compressed")));
+    }
+}
+
+// The picture's size is weighed by the boxes the library reads where they
+// repeat: the last metadata box, the first item information box in it.
+TEST_F(VLCodecsReaderTest, AHeifPictureIsWeighedByTheBoxesTheLibraryReads)
+{
+    const QByteArray heif = OversizedHeif();
+    ASSERT_FALSE(heif.isEmpty());
+    const int meta = heif.indexOf("meta") - 4;
+    ASSERT_GE(meta, 0);
+    const int metaEnd = meta + int(BigField(heif, meta, 4));
+    const QByteArray junk = HeifFullBox("iinf", 0, QByteArray("\0\1", 2) + HeifBox("infe", QByteArray(6, '\x7F')));
+    QByteArray grown = heif.left(metaEnd) + junk + heif.mid(metaEnd);
+    grown.replace(meta, 4, QByteArray());
+    QByteArray size;
+    PutField(size, quint64(metaEnd - meta + junk.size()), 4);
+    grown.insert(meta, size);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"junk information box after", grown},
+        {"junk metadata box before", heif.left(meta) + HeifFullBox("meta", 0, junk) + heif.mid(meta)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(VLMagickSupport::HoldsTooLittle(QStringLiteral("HEIC"),
+                                                    reinterpret_cast<const uchar*>(c.bytes.constData()),
+                                                    size_t(c.bytes.size())));
+    }
 }
 
 // A picture the library would keep on disk is weighed against the disk

@@ -15,8 +15,8 @@
 // sums stand), and such a HEIF item has its content encoding blanked in
 // place, so that the library takes its bytes as they are stored without
 // inflating them; so has a HEIF item whose stream is damaged or cut short
-// (the library inflates one of those without end). The picture opens
-// without them.
+// (the library inflates one of those without end), weighed by every box
+// that could give it where boxes repeat. The picture opens without them.
 //
 // The bound holds for all of a file's compressed metadata together, in the
 // order it comes: 16 MiB, far above any real text or profile (colour

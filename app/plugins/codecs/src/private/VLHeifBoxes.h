@@ -28,13 +28,18 @@ bool ReadBox(const uchar* data, size_t end, size_t at, Box* box);
 // The boxes inside [from, end), in order.
 std::vector<Box> Children(const uchar* data, size_t from, size_t end);
 
+// A metadata box. Of a box that repeats, the library reads the first;
+// every one is kept as well, for the weighing that must not miss any.
 struct Meta
 {
     bool valid = false;
     quint32 primary = 0;
     Box information, location, itemData, properties, associations, references;
+    std::vector<Box> informations, locations, itemDatas;
 };
-// The file's (first) metadata box.
+// The file's metadata boxes, in order.
+std::vector<Meta> ReadMetas(const uchar* data, size_t size);
+// The metadata box the library reads: the file's last.
 Meta ReadMeta(const uchar* data, size_t size);
 
 // An item's entry of the item information: its type and, for "mime"
@@ -46,6 +51,8 @@ struct Item
     size_t encoding = 0, encodingLength = 0;
 };
 std::vector<Item> Items(const uchar* data, const Meta& meta);
+// The entries of one item information box.
+std::vector<Item> Items(const uchar* data, const Box& information);
 
 struct Piece
 {
@@ -55,6 +62,19 @@ struct Piece
 // The stored pieces of an item by its location; false where they cannot be
 // told (another item's data, a location the file does not hold).
 bool ItemPieces(const uchar* data, size_t size, const Meta& meta, quint32 item, std::vector<Piece>* pieces);
+
+// One way the item's stored bytes could be read: by one location entry of
+// one location box, against one item data box. An extent of length 0 is
+// read to the end of its data here; the library takes it as no bytes.
+struct Reading
+{
+    std::vector<Piece> pieces;
+    bool emptyExtent = false;
+};
+// Every such reading of the item, over all the metadata box's location,
+// entry and item data boxes; false where one of them cannot be told, or
+// where the item has none.
+bool ItemReadings(const uchar* data, size_t size, const Meta& meta, quint32 item, std::vector<Reading>* readings);
 
 // The items an item refers to by the reference type ("dimg": a grid's
 // tiles), in order.
