@@ -9,6 +9,7 @@
 #include "IBrush.h"
 #include "KTBrushPresetStore.h"
 #include "VLBrushToolTestSupport.h"
+#include "VLHistoryWaits.h"
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentManager.h"
@@ -1168,6 +1169,88 @@ TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInT
         EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
         History()->redo();
         EXPECT_EQ(Differences(Layer(1), afterBoth), std::make_pair(0, 0)) << "the second stroke, redone";
+        difference = CanvasDifference(document, View());
+        EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+    }
+}
+
+// Back-to-back rounds, each a stroke begun while the one before still
+// finishes and then undo, redo, undo (or an undo and five quick redo and
+// undo pairs) at once: each round is one undo, so every tool ends with its
+// first stroke and a canvas that shows what the document holds, and a redo
+// brings back the last round's stroke. Each press comes while the keys of
+// the round before still wait for its stroke; it lets them move first.
+TEST_F(QuickHistoryTest, BackToBackRoundsOfAStrokeAndItsKeysEndWithTheFirstStroke)
+{
+    const QSize size(240, 160);
+    const VLImageRGBA32 picture = PatternPicture(size);
+    VLImageRGBA32 white(size.width(), size.height());
+    white.Fill(KTRGBA32i(White));
+    top->resize(1000, 800);
+    top->show();
+    enum Key
+    {
+        Undo,
+        Redo,
+    };
+    struct Case
+    {
+        const char* what;
+        VLBrushToolGeneral* tool;
+        std::vector<Key> keys;
+    };
+    const std::vector<Key> once{Undo, Redo, Undo};
+    const std::vector<Key> pairs{Undo, Redo, Undo, Redo, Undo, Redo, Undo, Redo, Undo, Redo, Undo};
+    const Case cases[] = {
+        {"brush: undo, redo, undo", brush, once},
+        {"liquify: undo, redo, undo", liquify, once},
+        {"liquify: an undo and five redo and undo pairs", liquify, pairs},
+        {"spot healing: undo, redo, undo", healing, once},
+    };
+    const QList<QPointF> first{QPointF(40, 80), QPointF(120, 80), QPointF(200, 80)};
+    const int rounds[] = {30, 50, 130};
+    const auto stroke = [this](const QList<QPointF>& points) {
+        Press(points.first());
+        for (int i = 1; i < points.size(); ++i)
+            MoveTo(points.at(i));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(points.last()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhiteDocument(size);
+        document->SetLayerImage(1, picture);
+        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
+        document->BlendAll();
+        ASSERT_TRUE(Activate(c.tool == brush ? static_cast<VLBrushToolGeneral*>(eraser) : brush));
+        ASSERT_TRUE(Activate(c.tool));
+        c.tool->SetPresets({MakePreset(30)});
+        c.tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = c.tool;
+        const int start = History()->index();
+        ASSERT_TRUE(Stroke(first));
+        const VLImageRGBA32 afterFirst = Layer(1);
+        for (int y : rounds) {
+            stroke({QPointF(40, y), QPointF(120, y), QPointF(200, y)});
+            ASSERT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Finishing) << y;
+            for (Key key : c.keys) {
+                if (key == Undo)
+                    History()->undo();
+                else
+                    History()->redo();
+            }
+        }
+        ASSERT_TRUE(WaitForCommit());
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+        EXPECT_EQ(History()->index(), start + 1);
+        EXPECT_EQ(Differences(Layer(1), afterFirst), std::make_pair(0, 0)) << "the first stroke stays";
+        QString difference = CanvasDifference(document, View());
+        EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+        History()->redo();
+        EXPECT_EQ(History()->index(), start + 2);
+        const VLImageRGBA32 redone = Layer(1);
+        EXPECT_GT(Differences(redone, afterFirst).first, 100) << "the last round's stroke";
+        EXPECT_NE(redone.GetPixel(120, 130), afterFirst.GetPixel(120, 130));
+        EXPECT_EQ(redone.GetPixel(120, 30), afterFirst.GetPixel(120, 30)) << "not the first round's";
         difference = CanvasDifference(document, View());
         EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
     }
