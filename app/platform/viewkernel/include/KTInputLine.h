@@ -73,7 +73,9 @@ public:
     static void DropWaiting();
     // For input that comes after the work before it has ended but before
     // the line's turn (a press on the canvas that first finished a stroke):
-    // carries out what is due now. True when nothing waits any more.
+    // carries out what is due now. False when a command carried out brought
+    // up a window that took the input after it (a close's question): the
+    // input that asked goes no further.
     static bool CatchUp();
 
     // What a typed stroke stands for: the toolkit's readings of the key for

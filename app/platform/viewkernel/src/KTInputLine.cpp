@@ -525,9 +525,7 @@ bool KTInputLine::CatchUp()
     KTInputLine* line = Instance();
     if (!line)
         return true;
-    if (line->d->Due())
-        line->d->Run();
-    return !line->d->MustWait();
+    return !line->d->Due() || !line->d->Run();
 }
 
 QList<QKeySequence> KTInputLine::SequencesOf(QKeyEvent* event)

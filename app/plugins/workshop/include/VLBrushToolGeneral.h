@@ -172,8 +172,11 @@ public:
 
 protected:
     // A stroke still finishing is painted and recorded before this returns
-    // (nothing while none is).
-    void WaitForFinishingStroke();
+    // (nothing while none is), and the commands that waited for it are
+    // carried out. False when one of them brought up a window that took the
+    // input after it (a close's question): the input that asked goes no
+    // further.
+    bool WaitForFinishingStroke();
     // Whether a press now may begin a stroke [the view's history neither
     // held by other work nor with steps waiting, which would move the
     // history under the stroke or be recorded after it]. While not, the idle

@@ -12,6 +12,8 @@
 #include "IBrushShapeDynamics.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
+#include "KTInputLine.h"
+#include "KTDialog.h"
 #include "KTKernelTesting.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
@@ -666,6 +668,37 @@ TEST_F(BrushToolBaseTest, BackToBackRoundsOfAStrokeAndUndoRedoUndoKeepTheFirstSt
     History()->redo();
     EXPECT_EQ(Pixel(100, 120), Black) << "the last round's stroke";
     EXPECT_EQ(Pixel(100, 60), White);
+    ExpectNothingHeld();
+}
+
+// A press that first finishes the stroke before it lets the commands that
+// waited for that stroke move; one of them that asks a question (a close)
+// takes the press with it, as the question would have: no stroke begins.
+TEST_F(BrushToolBaseTest, APressTakenByTheQuestionOfACommandThatWaitedForTheStrokeBeginsNothing)
+{
+    FreshCase();
+    if (HasFatalFailure())
+        return;
+    const int rows = History()->count();
+    Press(QPointF(20, 20));
+    MoveTo(QPointF(180, 20));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(180, 20)));
+    ASSERT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Finishing);
+    QObject window;
+    bool asked = false;
+    KTInputLine::Submit(&window, [&] {
+        asked = true;
+        KTDialog::NoteKeyTakingRun();
+    });
+    EXPECT_FALSE(asked) << "waits for the stroke";
+    Press(QPointF(20, 90));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle) << "the question took the press";
+    MoveTo(QPointF(180, 90));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(180, 90)));
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(Pixel(100, 20), Black);
+    EXPECT_EQ(Pixel(100, 90), White);
     ExpectNothingHeld();
 }
 

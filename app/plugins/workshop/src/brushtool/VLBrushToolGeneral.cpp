@@ -404,8 +404,7 @@ bool VLBrushToolGeneral::IsAllowChange()
 {
     // A tool key pressed while the last stroke finishes is taken once the
     // stroke is recorded; while the pen paints the tool stays.
-    WaitForFinishingStroke();
-    return d->state == Idle;
+    return WaitForFinishingStroke() && d->state == Idle;
 }
 
 void VLBrushToolGeneral::PushLayerPaintCommand(const QRect& redoGeometry, const QRect& undoGeometry,
@@ -989,8 +988,7 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
     // A stroke begun while the last one still finishes (a quick second
     // stroke) begins once that one is recorded, so both are painted, in
     // the order they were made.
-    WaitForFinishingStroke();
-    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
+    if (!WaitForFinishingStroke() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     // Also when the painter has no tracer: its thread could not be made
     // last time (the address space used up), and may be now.
@@ -1008,8 +1006,7 @@ void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton butto
 {
     if (button != Qt::LeftButton || !d->painter)
         return;
-    WaitForFinishingStroke();
-    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
+    if (!WaitForFinishingStroke() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
@@ -1175,8 +1172,8 @@ void VLBrushToolGeneral::OnMouseMove(const QPointF& pos, const QPointF&, Qt::Mou
 
 void VLBrushToolGeneral::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons)
 {
-    if (button == Qt::RightButton)
-        WaitForFinishingStroke();
+    if (button == Qt::RightButton && !WaitForFinishingStroke())
+        return;
     if (button == Qt::RightButton && d->state == Idle) {
         if (d->picker)
             d->picker->Popup(QCursor::pos());
@@ -1219,16 +1216,16 @@ void VLBrushToolGeneral::FinishStroke()
     d->painter->WaitForFinished();
 }
 
-void VLBrushToolGeneral::WaitForFinishingStroke()
+bool VLBrushToolGeneral::WaitForFinishingStroke()
 {
     if (d->state != Finishing)
-        return;
+        return true;
     FinishStroke();
     // The input that waited for the stroke (a press, a tool key) came after
     // the commands that waited for it too: those move first, so the press
     // finds the history they leave instead of being refused while they
     // still wait.
-    KTInputLine::CatchUp();
+    return KTInputLine::CatchUp();
 }
 
 void VLBrushToolGeneral::AirbrushTick()
@@ -1245,8 +1242,7 @@ void VLBrushToolGeneral::StabiliserTimeout()
 
 bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
 {
-    WaitForFinishingStroke();
-    if (d->state != Idle || !d->painter || path.isEmpty() || !TakesPresses())
+    if (!WaitForFinishingStroke() || d->state != Idle || !d->painter || path.isEmpty() || !TakesPresses())
         return false;
     const QPointF first = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
     if (!CanPaint(first))
