@@ -994,16 +994,32 @@ TEST_F(SoftSelectionTest, AHalfSelectedPixelTakesHalfTheStrokeAndWhatIsShownIsWh
 // stroke and nothing else, and once the program is idle the view shows what
 // the document holds. The pattern lies over a white layer, so what the
 // eraser leaves shows white.
-using QuickHistoryTest = SoftSelectionTest;
+class QuickHistoryTest : public SoftSelectionTest
+{
+protected:
+    void SetUp() override
+    {
+        SoftSelectionTest::SetUp();
+        white.Fill(KTRGBA32i(White));
+        top->resize(1000, 800);
+        top->show();
+    }
+    // A fresh document: the pattern over a white layer, composed.
+    void FreshPicture()
+    {
+        WhiteDocument(size);
+        document->SetLayerImage(1, picture);
+        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
+        document->BlendAll();
+    }
+
+    const QSize size{240, 160};
+    const VLImageRGBA32 picture = PatternPicture(size);
+    VLImageRGBA32 white = VLImageRGBA32(size.width(), size.height());
+};
 
 TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickUndoAndRedo)
 {
-    const QSize size(240, 160);
-    const VLImageRGBA32 picture = PatternPicture(size);
-    VLImageRGBA32 white(size.width(), size.height());
-    white.Fill(KTRGBA32i(White));
-    top->resize(1000, 800);
-    top->show();
     struct Case
     {
         const char* what;
@@ -1019,10 +1035,9 @@ TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickU
     const QList<QPointF> second{QPointF(120, 60), QPointF(140, 80), QPointF(160, 100)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WhiteDocument(size);
-        document->SetLayerImage(1, picture);
-        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
-        document->BlendAll();
+        FreshPicture();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(Activate(c.tool));
         c.tool->SetPresets({MakePreset(30)});
         c.tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
@@ -1069,12 +1084,6 @@ TEST_F(QuickHistoryTest, EveryBrushToolLeavesTheCanvasAsTheDocumentIsAfterQuickU
 // between them, the second over the first.
 TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInTheOrderTheyCame)
 {
-    const QSize size(240, 160);
-    const VLImageRGBA32 picture = PatternPicture(size);
-    VLImageRGBA32 white(size.width(), size.height());
-    white.Fill(KTRGBA32i(White));
-    top->resize(1000, 800);
-    top->show();
     struct Case
     {
         const char* what;
@@ -1094,10 +1103,7 @@ TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInT
         auto* sourced = qobject_cast<VLStampTool*>(c.tool);
         // A fresh document with the tool ready; the row before the strokes.
         const auto prepare = [&]() -> int {
-            WhiteDocument(size);
-            document->SetLayerImage(1, picture);
-            EXPECT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
-            document->BlendAll();
+            FreshPicture();
             // Chosen afresh, so what a tool reads as it comes (the liquify's
             // work data) is the picture.
             EXPECT_TRUE(Activate(c.tool == brush ? static_cast<VLBrushToolGeneral*>(eraser) : brush));
@@ -1182,12 +1188,6 @@ TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInT
 // the round before still wait for its stroke; it lets them move first.
 TEST_F(QuickHistoryTest, BackToBackRoundsOfAStrokeAndItsKeysEndWithTheFirstStroke)
 {
-    const QSize size(240, 160);
-    const VLImageRGBA32 picture = PatternPicture(size);
-    VLImageRGBA32 white(size.width(), size.height());
-    white.Fill(KTRGBA32i(White));
-    top->resize(1000, 800);
-    top->show();
     enum Key
     {
         Undo,
@@ -1217,10 +1217,9 @@ TEST_F(QuickHistoryTest, BackToBackRoundsOfAStrokeAndItsKeysEndWithTheFirstStrok
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WhiteDocument(size);
-        document->SetLayerImage(1, picture);
-        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("White"), white));
-        document->BlendAll();
+        FreshPicture();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(Activate(c.tool == brush ? static_cast<VLBrushToolGeneral*>(eraser) : brush));
         ASSERT_TRUE(Activate(c.tool));
         c.tool->SetPresets({MakePreset(30)});
