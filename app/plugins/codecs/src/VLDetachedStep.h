@@ -33,5 +33,9 @@ public:
 
 private:
     struct State;
+    // Takes the thread's own copies by reference, so that clearing them
+    // releases what the step holds.
+    static void RunOnItsThread(const std::shared_ptr<State>& state, std::function<void()>&& step);
+
     std::shared_ptr<State> m_state;
 };
