@@ -3,8 +3,8 @@
 #include "VLCodecsReadProcessor.h"
 #include "VLCodecsWriteProcessor.h"
 
-VLCodecsReadPrompt::VLCodecsReadPrompt(VLCodecsReadProcessor* job, QWidget* parent)
-    : KTOperationProgress(parent), m_job(job)
+VLCodecsReadPrompt::VLCodecsReadPrompt(std::shared_ptr<VLCodecsReadProcessor> job, QWidget* parent)
+    : KTOperationProgress(parent), m_job(std::move(job))
 {
 }
 
@@ -13,14 +13,24 @@ VLCodecsReadPrompt::~VLCodecsReadPrompt()
     WaitForFinished();
 }
 
-void VLCodecsReadPrompt::Run()
+void VLCodecsReadPrompt::Abandon()
 {
-    m_job->Read();
+    m_step.Abandon();
 }
 
-VLCodecsConvertPrompt::VLCodecsConvertPrompt(VLCodecsReadProcessor* job, const VLCMSProfile& target, bool convert,
-                                             QWidget* parent)
-    : KTOperationProgress(parent), m_job(job), m_target(target), m_convert(convert)
+bool VLCodecsReadPrompt::IsAbandoned() const
+{
+    return m_step.IsAbandoned();
+}
+
+void VLCodecsReadPrompt::Run()
+{
+    m_step.Run([job = m_job] { job->Read(); });
+}
+
+VLCodecsConvertPrompt::VLCodecsConvertPrompt(std::shared_ptr<VLCodecsReadProcessor> job,
+                                             const VLCMSProfile& target, bool convert, QWidget* parent)
+    : KTOperationProgress(parent), m_job(std::move(job)), m_target(target), m_convert(convert)
 {
 }
 
@@ -29,9 +39,20 @@ VLCodecsConvertPrompt::~VLCodecsConvertPrompt()
     WaitForFinished();
 }
 
+void VLCodecsConvertPrompt::Abandon()
+{
+    m_step.Abandon();
+}
+
+bool VLCodecsConvertPrompt::IsAbandoned() const
+{
+    return m_step.IsAbandoned();
+}
+
 void VLCodecsConvertPrompt::Run()
 {
-    m_job->Convert(m_target, m_convert);
+    // The step's own copies: the dialog may be gone before the step ends.
+    m_step.Run([job = m_job, target = m_target, convert = m_convert] { job->Convert(target, convert); });
 }
 
 VLCodecsWritePrompt::VLCodecsWritePrompt(VLCodecsWriteProcessor* job, QWidget* parent)

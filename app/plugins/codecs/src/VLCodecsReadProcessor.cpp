@@ -268,6 +268,12 @@ void VLCodecsReadProcessor::Fail(int status)
 
 void VLCodecsReadProcessor::Connect(VLProgressProxy& proxy) const
 {
+    // A step left behind on Cancel may start after its reader is gone: the
+    // reader is reached only before the cancel, which waits for this lock.
+    proxy.SetSilentOnceCancelled();
+    QReadLocker locker(&m_lock);
+    if (m_cancelled)
+        return;
     auto* reader = qobject_cast<VLImageFileReader*>(m_owner);
     if (!reader)
         return;
@@ -372,6 +378,11 @@ void VLCodecsReadProcessor::Read()
         QSize size;
         if (!Ping(&size))
             return;
+        // A ping held in the library may come back long after a cancel.
+        if (IsCanceled()) {
+            Fail(StatusCancelled);
+            return;
+        }
         if (TooLarge(size)) {
             Fail(StatusTooLarge);
             return;
@@ -667,7 +678,8 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
     } catch (const std::exception& error) {
         VL_CODECS_DEBUG(VLMagickSupport::Message(error));
         Fail(IsCanceled() ? StatusCancelled : StatusReadError);
-    }    if (m_status != StatusOk)
+    }
+    if (m_status != StatusOk)
         ReleaseDecode();
 }
 

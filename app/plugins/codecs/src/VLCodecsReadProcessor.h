@@ -6,8 +6,12 @@
 // the pixels into the target colour profile and copies them, once, into the
 // flat 32-bit result with the file's EXIF texts and resolution; the preview
 // step makes a picture of at most 256 x 256. Steps may run on a pool thread
-// while a progress dialog waits; the cancel flag is read once a row and in
-// every progress report of the library.
+// or, behind a progress dialog, on a thread of their own that Cancel leaves
+// behind while it is held inside the library; the cancel flag is read once a
+// row and in every progress report of the library. Once cancelled, a step
+// sends no more progress and starts no further library call, so a step left
+// behind touches nothing but its job: the reader holds the job by shared
+// pointer for that (and tests watch a job's end through weak_from_this).
 
 #include <QImage>
 #include <QList>
@@ -30,7 +34,7 @@ class Blob;
 class Image;
 } // namespace Magick
 
-class VLCodecsReadProcessor
+class VLCodecsReadProcessor : public std::enable_shared_from_this<VLCodecsReadProcessor>
 {
 public:
     enum Status

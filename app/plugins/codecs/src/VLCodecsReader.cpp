@@ -11,6 +11,8 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
+#include <memory>
+
 const QString VLCodecsReader::UID = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
 
 VLCodecsReader::VLCodecsReader(QObject* parent) : VLImageFileReader(parent) {}
@@ -109,39 +111,51 @@ bool VLCodecsReader::DecideProfile(const VLCMSProfile& embedded, bool unreadable
 VLImage<KTRGBA32i, 128, 128> VLCodecsReader::ReadImage(const QString& fileName, const QByteArray& options,
                                                        bool prompt, QWidget* parent)
 {
-    VLCodecsReadProcessor job(fileName, this);
-    job.SetMemoryEstimate(IsOpenAsDocument());
+    // Shared with the step's thread, which Cancel may leave behind inside
+    // the library: the job lives until the later of the two lets it go.
+    const auto job = std::make_shared<VLCodecsReadProcessor>(fileName, this);
+    job->SetMemoryEstimate(IsOpenAsDocument());
     {
         QWriteLocker locker(&m_lock);
-        m_job = &job;
+        m_job = job.get();
         m_status = StatusOk;
     }
     // Questions and dialogs only on the GUI thread: a prompted read from
     // another thread runs silently with the working profile.
     const bool dialogs = PromptAllowed(this, prompt);
-    const auto cancel = [this] { Cancel(); };
+    // On Cancel the job is told to stop and its step is left behind; once
+    // one was, its job is not read again here.
+    const auto cancelAndLeave = [this](auto& dialog) {
+        return [this, &dialog] {
+            Cancel();
+            dialog.Abandon();
+        };
+    };
+    bool abandoned = false;
     if (dialogs) {
-        VLCodecsReadPrompt dialog(&job, parent);
-        VLInternalPrompts::Execute(this, dialog, cancel);
+        VLCodecsReadPrompt dialog(job, parent);
+        VLInternalPrompts::Execute(this, dialog, cancelAndLeave(dialog));
+        abandoned = dialog.IsAbandoned();
     } else {
-        job.Read();
+        job->Read();
     }
-    SetStatusFrom(job);
+    SetStatusFrom(*job);
     if (GetStatus() == StatusOk) {
         VLCMSProfile target;
         bool convert = true;
-        if (!DecideProfile(job.GetEmbeddedProfile(), job.HasUnreadableProfile(), dialogs,
+        if (!DecideProfile(job->GetEmbeddedProfile(), job->HasUnreadableProfile(), dialogs,
                            QFileInfo(fileName).fileName(), parent, target, convert)) {
             QWriteLocker locker(&m_lock);
             m_status = StatusCancelled;
         } else {
             if (dialogs) {
-                VLCodecsConvertPrompt dialog(&job, target, convert, parent);
-                VLInternalPrompts::Execute(this, dialog, cancel);
+                VLCodecsConvertPrompt dialog(job, target, convert, parent);
+                VLInternalPrompts::Execute(this, dialog, cancelAndLeave(dialog));
+                abandoned = dialog.IsAbandoned();
             } else {
-                job.Convert(target, true);
+                job->Convert(target, true);
             }
-            SetStatusFrom(job);
+            SetStatusFrom(*job);
         }
     }
     {
@@ -149,7 +163,9 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsReader::ReadImage(const QString& fileName, 
         m_job = nullptr;
     }
     m_options = options;
-    return job.GetImage();
+    if (abandoned)
+        return VLImage<KTRGBA32i, 128, 128>();
+    return job->GetImage();
 }
 
 VLImage<KTRGBA32i, 128, 128> VLCodecsReader::ReadImage(const QString& fileName, bool prompt, QWidget* parent)

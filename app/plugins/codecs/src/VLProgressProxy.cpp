@@ -10,13 +10,30 @@ VLProgressProxy::VLProgressProxy(QReadWriteLock* lock, const bool* cancelled, QO
 
 VLProgressProxy::~VLProgressProxy() = default;
 
+void VLProgressProxy::SetSilentOnceCancelled()
+{
+    m_silentOnceCancelled = true;
+}
+
+template <typename Send>
+void VLProgressProxy::SendUnlessSilenced(Send send)
+{
+    if (!m_silentOnceCancelled || !m_lock || !m_cancelled) {
+        send();
+        return;
+    }
+    QReadLocker locker(m_lock);
+    if (!*m_cancelled)
+        send();
+}
+
 void VLProgressProxy::ChangeRange(int minimum, int maximum)
 {
     if (minimum == m_minimum && maximum == m_maximum)
         return;
     m_minimum = minimum;
     m_maximum = maximum;
-    emit RangeChanged(minimum, maximum);
+    SendUnlessSilenced([&] { emit RangeChanged(minimum, maximum); });
 }
 
 void VLProgressProxy::ChangeStage(const QString& name, int stage)
@@ -24,7 +41,7 @@ void VLProgressProxy::ChangeStage(const QString& name, int stage)
     if (stage != -1 && stage == m_stage)
         return;
     m_stage = stage;
-    emit StageChanged(name);
+    SendUnlessSilenced([&] { emit StageChanged(name); });
 }
 
 void VLProgressProxy::ChangeValue(int value)
@@ -32,7 +49,7 @@ void VLProgressProxy::ChangeValue(int value)
     if (value == m_value)
         return;
     m_value = value;
-    emit ValueChanged(value);
+    SendUnlessSilenced([&] { emit ValueChanged(value); });
 }
 
 bool VLProgressProxy::IsCanceled() const

@@ -23,6 +23,10 @@ public:
     void ChangeStage(const QString& name, int stage);
     // The job's cancel flag, read under the job's lock.
     bool IsCanceled() const;
+    // Sends nothing once the job is cancelled, checked and sent under the
+    // job's lock: after a cancel returned, no signal of this proxy is on its
+    // way (its receiver may be gone).
+    void SetSilentOnceCancelled();
 
 public slots:
     void ChangeValue(int value);
@@ -33,8 +37,12 @@ signals:
     void StageChanged(QString stageName);
 
 private:
+    template <typename Send>
+    void SendUnlessSilenced(Send send);
+
     QReadWriteLock* m_lock;
     const bool* m_cancelled;
+    bool m_silentOnceCancelled = false;
     int m_minimum = -1;
     int m_maximum = -1;
     int m_value = -1;

@@ -27,6 +27,8 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -37,6 +39,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace VLBitmapTest;
@@ -115,6 +119,41 @@ void CancelPromptAt(VLCodecsReadProcessor& job, const char* step)
         QThread::yieldCurrentThread();
 }
 
+// A step held the way a library that never comes back holds it: the hook
+// has the GUI thread cancel the progress dialog, then waits at a gate the
+// test opens. The wait is bounded only so that a reader which waits for the
+// step fails the test instead of hanging it.
+struct HeldStep
+{
+    const char* at = nullptr;
+    QSemaphore gate;
+    std::atomic<bool> left{false};
+    std::mutex mutex;
+    std::weak_ptr<VLCodecsReadProcessor> job;
+};
+HeldStep g_held;
+
+void HoldInLibraryAt(VLCodecsReadProcessor& job, const char* step)
+{
+    if (!g_held.at || qstrcmp(step, g_held.at) != 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_held.mutex);
+        g_held.job = job.weak_from_this();
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* prompt = qobject_cast<KTOperationProgress*>(widget))
+                    prompt->Reject();
+            }
+        },
+        Qt::QueuedConnection);
+    g_held.gate.tryAcquire(1, 30000);
+    g_held.left = true;
+}
+
 } // namespace
 
 class VLCodecsReaderTest : public VLCodecsDocumentTest
@@ -130,6 +169,7 @@ protected:
     {
         VLCodecsReadProcessor::SetStepHook(nullptr);
         g_cancelAt = nullptr;
+        g_held.at = nullptr;
         KTKernelTesting::Reset();
         KTKernelTesting::SetEnabled(false);
         VLCodecsDocumentTest::TearDown();
@@ -1711,4 +1751,59 @@ TEST_F(VLCodecsReaderTest, CancelledPromptsGiveStatusOne)
     EXPECT_EQ(target->GetLayerCount(), 2u);
     EXPECT_EQ(target->GetDocumentSize(), QSize(4, 2));
     EXPECT_EQ(reader.GetOptions(), "kept");
+}
+
+// A step that does not come back from the library: Cancel answers at once,
+// as a cancelled read, while the step is still held; once it comes back, its
+// result and its progress go nowhere, whether or not the reader is still
+// there, and the reader reads the next file as before.
+TEST_F(VLCodecsReaderTest, CancelLeavesAStepHeldInTheLibraryBehind)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    const QString file = Make(convert, {}, QStringLiteral("held.png"));
+    VLCodecsReadProcessor::SetStepHook(HoldInLibraryAt);
+    struct Case
+    {
+        const char* step;
+        bool keepReader;
+    };
+    const Case cases[] = {{"decode", false}, {"decode", true}, {"copy", false}, {"copy", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.keepReader ? ", reader kept" : ", reader gone"));
+        g_held.gate.tryAcquire(g_held.gate.available());
+        g_held.left = false;
+        g_held.at = c.step;
+        const int documents = KTDocumentFactory::Instance()->CreatedDocuments().size();
+        auto reader = std::make_unique<VLCodecsReader>();
+        EXPECT_EQ(reader->ReadDocument(file, true, nullptr), nullptr);
+        EXPECT_EQ(reader->GetStatus(), 1);
+        EXPECT_FALSE(g_held.left) << "the reader waited for the step";
+        g_held.at = nullptr;
+        std::weak_ptr<VLCodecsReadProcessor> job;
+        {
+            std::lock_guard<std::mutex> lock(g_held.mutex);
+            job = g_held.job;
+        }
+        QSignalSpy range(reader.get(), &VLImageFileReader::ReadProgressRangeChanged);
+        QSignalSpy value(reader.get(), &VLImageFileReader::ReadProgressChanged);
+        QSignalSpy stage(reader.get(), &VLImageFileReader::ProgressStageChanged);
+        if (!c.keepReader)
+            reader.reset();
+
+        g_held.gate.release();
+        while (!job.expired())
+            QThread::yieldCurrentThread();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(KTDocumentFactory::Instance()->CreatedDocuments().size(), documents);
+        if (!reader)
+            continue;
+        EXPECT_EQ(range.count(), 0);
+        EXPECT_EQ(value.count(), 0);
+        EXPECT_EQ(stage.count(), 0);
+        EXPECT_EQ(reader->GetStatus(), 1);
+        KTDocumentInterface* document = reader->ReadDocument(file, true, nullptr);
+        EXPECT_EQ(reader->GetStatus(), 0);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetDocumentSize(), QSize(4, 2));
+    }
 }
