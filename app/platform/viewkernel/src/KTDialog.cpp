@@ -26,6 +26,24 @@ public:
     // The window the dialog stood over when it was last shown.
     QPointer<QWidget> owner;
     bool keepsShortcuts = false;
+    // Gone from the screen while the keyboard it asked for may still come
+    // to it: the window system hands it over late without a window manager.
+    bool handsKeyboardBack = false;
+
+    // Gives the keyboard back to the window the dialog stood over, on the
+    // next turn, unless another window of the program has it by then.
+    static void GiveBack(KTDialog* dialog, const QPointer<QWidget>& owner)
+    {
+        const QPointer<QWidget> self(dialog);
+        QMetaObject::invokeMethod(
+            owner.data(),
+            [owner, self] {
+                QWidget* active = QApplication::activeWindow();
+                if (owner && owner->isVisible() && (!active || active == self || !active->isVisible()))
+                    owner->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
 };
 
 namespace {
@@ -318,23 +336,31 @@ void KTDialog::hideEvent(QHideEvent* event)
     // deactivates it only then; unless another window has the keyboard.
     // The toolkit has let go of the dialog as the active window by now; the
     // window system's focus is still its window when it had the keyboard.
-    if (!event->spontaneous() && isWindow() && windowHandle() && QGuiApplication::focusWindow() == windowHandle() &&
-        d->owner && d->owner != this) {
-        QPointer<QWidget> self(this);
-        QMetaObject::invokeMethod(
-            d->owner.data(),
-            [owner = d->owner, self] {
-                QWidget* active = QApplication::activeWindow();
-                if (owner && owner->isVisible() && (!active || active == self || !active->isVisible()))
-                    owner->activateWindow();
-            },
-            Qt::QueuedConnection);
+    // One hidden before the keyboard it asked for came (a quick progress
+    // window) gets it later all the same, and passes it back then.
+    if (!event->spontaneous() && isWindow() && windowHandle() && d->owner && d->owner != this) {
+        if (QGuiApplication::focusWindow() == windowHandle())
+            KTDialogPrivate::GiveBack(this, d->owner);
+        else
+            d->handsKeyboardBack = true;
     }
     KTWidget::hideEvent(event);
 }
 
+void KTDialog::changeEvent(QEvent* event)
+{
+    KTWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !d->handsKeyboardBack || isVisible())
+        return;
+    if (isActiveWindow() || QGuiApplication::focusWindow() == windowHandle()) {
+        d->handsKeyboardBack = false;
+        KTDialogPrivate::GiveBack(this, d->owner);
+    }
+}
+
 void KTDialog::showEvent(QShowEvent* event)
 {
+    d->handsKeyboardBack = false;
     if (!event->spontaneous() && isWindow()) {
         QWidget* over = OwnerWindow();
         if (over && !over->isVisible())

@@ -305,11 +305,15 @@ TEST_F(KernelTest, ADialogThatGoesWithTheKeyboardGivesItBackToItsWindow)
         const char* what;
         bool child; // made as a tool window of the top level, as a filter's dialog
         std::function<void(KTDialog*)> end;
+        // Ended before the window system gave it the keyboard it asked for
+        // (a quick fill's progress window): the keyboard still goes back.
+        bool quick = false;
     };
     const Case cases[] = {
         {"shown, accepted", false, [](KTDialog* d) { d->Accept(); }},
         {"shown, hidden", false, [](KTDialog* d) { d->hide(); }},
         {"a tool window of the top level, rejected", true, [](KTDialog* d) { d->Reject(); }},
+        {"shown and hidden before it had the keyboard", false, [](KTDialog* d) { d->hide(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,10 +322,15 @@ TEST_F(KernelTest, ADialogThatGoesWithTheKeyboardGivesItBackToItsWindow)
         KTDialog dialog(c.child ? &top : nullptr, c.child ? Qt::Tool : Qt::WindowFlags());
         dialog.setGeometry(500, 400, 300, 200);
         dialog.Show();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QApplication::activeWindow(), &dialog);
+        if (!c.quick) {
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::activeWindow(), &dialog);
+        }
         c.end(&dialog);
-        QCoreApplication::processEvents();
+        // The keyboard that comes late to a dialog already gone is passed
+        // back on the turn after.
+        for (int turn = 0; turn < 2; ++turn)
+            QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &top);
     }
     // One that never had the keyboard takes nothing from anyone.
