@@ -3,6 +3,7 @@
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
@@ -71,8 +72,18 @@ bool SettleCanvas(KTDocumentInterface* document, VLDocumentView* view)
     const QMetaObject::Connection link =
         QObject::connect(document, &KTDocumentInterface::StyledCompositionChanged, [&](QRect) {
             if (!composed.isEmpty() && composed.last().at(0).toRect().contains(marker)) {
-                const VLImageRGBA32* composite = document->GetLayerImageForRead(0);
-                styledCurrent = composite && document->GetStyledComposition() == *composite;
+                // Copied under the composite's lock: the blending thread
+                // replaces it meanwhile.
+                VLImageRGBA32 composite;
+                bool have = false;
+                {
+                    const KTDocumentLayerLockerForRead lock(document, 0);
+                    if (const VLImageRGBA32* image = document->GetLayerImageForRead(0)) {
+                        composite = *image;
+                        have = true;
+                    }
+                }
+                styledCurrent = have && document->GetStyledComposition() == composite;
             }
         });
     const auto unlink = qScopeGuard([&] { QObject::disconnect(link); });
