@@ -1,6 +1,7 @@
 #include "KTInputLine.h"
 
 #include "KTDialog.h"
+#include "KTKernelLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QtGui/private/qkeymapper_p.h>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -247,7 +249,12 @@ struct KTInputLine::Private
                 const QScopedValueRollback<bool> watching(watchingBlocks, true);
                 blockedMeanwhile = false;
                 runLevel = QThread::currentThread()->loopLevel();
-                command.run();
+                // One that fails leaves the rest of the line to go on.
+                try {
+                    command.run();
+                } catch (const std::exception& error) {
+                    KT_KERNEL_LOG(QStringLiteral("A waiting command failed: %1").arg(QString::fromLocal8Bit(error.what())));
+                }
             }
             if (KTDialog::KeyTakingRuns() != runs || blockedMeanwhile) {
                 commands.clear();
