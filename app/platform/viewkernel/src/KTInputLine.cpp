@@ -347,6 +347,38 @@ struct KTInputLine::Private
         return took || target.isNull();
     }
 
+    // A stroke with Control that reaches a window of the program while none
+    // has the keyboard (a desktop without a window manager hands it to the
+    // window under the pointer in the moment after a progress window went,
+    // before the window it stood over has it back): the toolkit matches no
+    // shortcut then and the widget gets the bare key. It is carried out, or
+    // joins the line, as typed into that window.
+    bool OnKeyWithoutKeyboard(QObject* watched, QKeyEvent* key)
+    {
+        if (QApplication::activeWindow() || key->isAutoRepeat() || !(key->modifiers() & Qt::ControlModifier))
+            return false;
+        const int code = key->key();
+        if (code == Qt::Key_Control || code == Qt::Key_Shift || code == Qt::Key_Alt || code == Qt::Key_Meta ||
+            code == Qt::Key_unknown)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->isVisible())
+            return false;
+        QWidget* window = WindowOfStroke(widget);
+        if (!window || !window->isVisible() || TakenByWidget(widget, key))
+            return false;
+        // The press that follows a shortcut override the line kept is that
+        // stroke's own.
+        if (key->key() == keptKey && key->modifiers() == keptModifiers && key->timestamp() == keptTime)
+            return true;
+        const QList<QKeySequence> sequences = SequencesOf(key);
+        if (MustWait())
+            KTInputLine::SubmitStroke(window, sequences);
+        else
+            KTInputLine::CarryOut(window, sequences);
+        return true;
+    }
+
     bool OnOverride(QObject* watched, QKeyEvent* key)
     {
         if (Due()) {
@@ -369,6 +401,9 @@ struct KTInputLine::Private
         if (!window || TakenByWidget(widget, key))
             return false;
         KTInputLine::SubmitStroke(window, SequencesOf(key));
+        keptKey = key->key();
+        keptModifiers = key->modifiers();
+        keptTime = key->timestamp();
         // Taken: no shortcut answers it now.
         key->accept();
         return true;
@@ -430,6 +465,10 @@ struct KTInputLine::Private
     // While a command is carried out: whether it brought up a modal window.
     bool watchingBlocks = false;
     bool blockedMeanwhile = false;
+    // The last stroke kept at its shortcut override.
+    int keptKey = 0;
+    Qt::KeyboardModifiers keptModifiers;
+    ulong keptTime = 0;
 };
 
 KTInputLine::KTInputLine(QObject* parent) : QObject(parent), d(new Private(this))
@@ -619,6 +658,7 @@ bool KTInputLine::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride:
         return d->OnOverride(watched, static_cast<QKeyEvent*>(event));
     case QEvent::KeyPress:
+        return d->OnPress(watched) || d->OnKeyWithoutKeyboard(watched, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TabletPress:

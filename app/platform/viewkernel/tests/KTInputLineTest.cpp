@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -125,4 +126,34 @@ TEST(KTInputLineTest, GoneContextsLeaveTheLineAndACommandThatStartsWorkHoldsTheR
     Turn();
     EXPECT_EQ(log, QStringList({"filter", "save"}));
     EXPECT_FALSE(KTInputLine::IsBusy());
+}
+
+// A stroke with Control that reaches a window of the program while none has
+// the keyboard (the moment after a progress window went, on a desktop without
+// a window manager, before the window it stood over has it back) is carried
+// out as typed into that window, or waits in the line while it is held; a
+// key that the focused field takes stays the field's.
+TEST(KTInputLineTest, AStrokeThatComesWhileNoWindowHasTheKeyboardIsNotLost)
+{
+    MenuWindow w;
+    w.Entry("save", "Ctrl+S");
+    auto* field = new QLineEdit(QStringLiteral("100%"), &w.window);
+    field->show();
+    field->setFocus();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QTest::keyClick(&w.window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.fired, QStringList({"save"}));
+    {
+        KTInputLineHold work;
+        work.Take();
+        QTest::keyClick(&w.window, Qt::Key_S, Qt::ControlModifier);
+        Turn();
+        EXPECT_EQ(w.fired, QStringList({"save"})) << "waits for the work";
+    }
+    Turn();
+    EXPECT_EQ(w.fired, QStringList({"save", "save"}));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("100%"));
+    EXPECT_EQ(w.fired, QStringList({"save", "save"}));
 }
