@@ -596,7 +596,7 @@ bool MainWindowPrivate::TakesCloseNow(QWidget* window, KTDocumentInterface* docu
     KestUndoStack* history = view ? view->GetHistory() : nullptr;
     // The end of the session waits for nobody; the backup has the work.
     if (history && history->IsBusy() && !terminating) {
-        WaitToClose(history, window);
+        WaitToClose(window);
         return false;
     }
     if (!document->GetLockState())
@@ -612,7 +612,7 @@ bool MainWindowPrivate::TakesCloseNow(QWidget* window, KTDocumentInterface* docu
     return false;
 }
 
-void MainWindowPrivate::WaitToClose(KestUndoStack* history, QWidget* window)
+void MainWindowPrivate::WaitToClose(QWidget* window)
 {
     // A quit asked while a close waits takes its place, in line where the
     // close stood; a second close of the same kind is the same request.
@@ -623,7 +623,6 @@ void MainWindowPrivate::WaitToClose(KestUndoStack* history, QWidget* window)
     }
     auto ticket = std::make_shared<int>(0);
     waitingClose.ticket = ticket;
-    waitingClose.history = history;
     waitingClose.window = window;
     waitingClose.request = closeRequest;
     // In the program's line with the undos, redos and shortcuts that wait
@@ -788,7 +787,7 @@ bool MainWindow::CloseAllDocuments()
             VLDocumentView* view = ViewOf(window);
             KestUndoStack* history = view ? view->GetHistory() : nullptr;
             if (history && history->IsBusy()) {
-                d->WaitToClose(history, window);
+                d->WaitToClose(window);
                 return false;
             }
         }

@@ -261,7 +261,7 @@ KestUndoStack::KestUndoStack(QObject* parent)
     connect(d->inner, &QUndoStack::undoTextChanged, this, &KestUndoStack::undoTextChanged);
     d->steps = std::make_unique<QObject>();
     if (KTInputLine* line = KTInputLine::Instance())
-        connect(line, &KTInputLine::busyChanged, this, [this] { d->SetBusy(d->holds > 0 || KTInputLine::IsBusy()); });
+        connect(line, &KTInputLine::busyChanged, this, [this] { d->FollowBusy(); });
 }
 
 KestUndoStack::~KestUndoStack()
@@ -608,7 +608,7 @@ void KestUndoStack::Release(HoldKind kind)
         return;
     --d->holds;
     KTInputLine::Release();
-    d->SetBusy(d->holds > 0 || KTInputLine::IsBusy());
+    d->FollowBusy();
 }
 
 bool KestUndoStack::IsHeld() const
@@ -672,6 +672,11 @@ void KestUndoStackPrivate::Refuse()
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QToolTip::showText(QCursor::pos(), KestUndoStack::tr("Finish or cancel what is open, then undo or redo again."));
     emit q->stepRefused();
+}
+
+void KestUndoStackPrivate::FollowBusy()
+{
+    SetBusy(holds > 0 || KTInputLine::IsBusy());
 }
 
 void KestUndoStackPrivate::SetBusy(bool value)

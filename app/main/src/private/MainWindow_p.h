@@ -113,14 +113,13 @@ public:
     // Whether the document of the window may be asked about now; otherwise
     // the request waits or is refused as above.
     bool TakesCloseNow(QWidget* window, KTDocumentInterface* document);
-    void WaitToClose(KestUndoStack* history, QWidget* window);
+    void WaitToClose(QWidget* window);
     void RunWaitingClose();
     // The request being served: set by the close, close-all and quit roads
     // for the questions they ask.
     CloseRequest closeRequest = CloseOneWindow;
     struct WaitingClose
     {
-        QPointer<KestUndoStack> history;
         QPointer<QWidget> window;
         CloseRequest request = CloseOneWindow;
         // Alive while the request waits in line; a request the line drops

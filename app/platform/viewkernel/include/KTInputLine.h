@@ -54,7 +54,6 @@ public:
     // Work the commands wait for; counted, each Hold matched by one Release.
     static void Hold();
     static void Release();
-    static bool IsHeld();
     // Whether a command that comes now must join the line: work holds it,
     // or commands that came earlier still wait (the command being carried
     // out is the present one: what it asks for is done at once).

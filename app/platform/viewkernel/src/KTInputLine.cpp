@@ -146,6 +146,15 @@ QList<Owner> OwnersOf(const QKeySequence& sequence, const QWidget* window, const
     return owners;
 }
 
+// A key with Control, neither a repeat nor a modifier alone.
+bool IsStrokeWithControl(const QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+                              key == Qt::Key_Meta || key == Qt::Key_unknown;
+    return !event->isAutoRepeat() && !modifierOnly && (event->modifiers() & Qt::ControlModifier);
+}
+
 // A window that keeps what is typed into it for the window behind it (a
 // progress window).
 const KTDialog* KeepingDialog(const QWidget* window)
@@ -232,11 +241,9 @@ struct KTInputLine::Private
         while (holds == 0 && !commands.isEmpty()) {
             // A window that takes the keys is up (a message after the
             // work): the commands wait for it, as typed ones would go to it.
-            if (const QWidget* modal = QApplication::activeModalWidget(); modal && !KeepingDialog(modal)) {
-                waitingForModal = true;
-                return false;
-            }
-            if (QGuiApplication::modalWindow() && !QApplication::activeModalWidget()) {
+            // A toolkit window without a widget (a desktop's file chooser)
+            // counts as well.
+            if (QGuiApplication::modalWindow() && !KeepingDialog(QApplication::activeModalWidget())) {
                 waitingForModal = true;
                 return false;
             }
@@ -355,11 +362,7 @@ struct KTInputLine::Private
     // joins the line, as typed into that window.
     bool OnKeyWithoutKeyboard(QObject* watched, QKeyEvent* key)
     {
-        if (QApplication::activeWindow() || key->isAutoRepeat() || !(key->modifiers() & Qt::ControlModifier))
-            return false;
-        const int code = key->key();
-        if (code == Qt::Key_Control || code == Qt::Key_Shift || code == Qt::Key_Alt || code == Qt::Key_Meta ||
-            code == Qt::Key_unknown)
+        if (QApplication::activeWindow() || !IsStrokeWithControl(key))
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->isVisible())
@@ -508,12 +511,6 @@ void KTInputLine::Release()
     line->d->Settle();
 }
 
-bool KTInputLine::IsHeld()
-{
-    const KTInputLine* line = Instance();
-    return line && line->d->holds > 0;
-}
-
 bool KTInputLine::MustWait()
 {
     const KTInputLine* line = Instance();
@@ -630,12 +627,7 @@ bool KTInputLine::CarryOut(QWidget* window, const QList<QKeySequence>& sequences
 
 bool KTInputLine::IsKeptStroke(const QKeyEvent* event)
 {
-    if (event->type() != QEvent::ShortcutOverride)
-        return false;
-    const int key = event->key();
-    const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
-                              key == Qt::Key_Meta || key == Qt::Key_unknown;
-    return !event->isAutoRepeat() && !modifierOnly && (event->modifiers() & Qt::ControlModifier);
+    return event->type() == QEvent::ShortcutOverride && IsStrokeWithControl(event);
 }
 
 bool KTInputLine::eventFilter(QObject* watched, QEvent* event)

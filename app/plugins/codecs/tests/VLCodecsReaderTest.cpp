@@ -98,14 +98,9 @@ QByteArray ClaimingPng(quint32 width, quint32 height)
     return png;
 }
 
-// Cancels the running progress dialog from the GUI thread and holds the step
-// until the reader has cancelled the job, so the dialog cannot finish first.
-const char* g_cancelAt = nullptr;
-
-void CancelPromptAt(VLCodecsReadProcessor& job, const char* step)
+// Has the GUI thread cancel every progress dialog, as its Cancel does.
+void RejectPromptsLater()
 {
-    if (!g_cancelAt || qstrcmp(step, g_cancelAt) != 0)
-        return;
     QMetaObject::invokeMethod(
         qApp,
         [] {
@@ -115,6 +110,17 @@ void CancelPromptAt(VLCodecsReadProcessor& job, const char* step)
             }
         },
         Qt::QueuedConnection);
+}
+
+// Cancels the running progress dialog from the GUI thread and holds the step
+// until the reader has cancelled the job, so the dialog cannot finish first.
+const char* g_cancelAt = nullptr;
+
+void CancelPromptAt(VLCodecsReadProcessor& job, const char* step)
+{
+    if (!g_cancelAt || qstrcmp(step, g_cancelAt) != 0)
+        return;
+    RejectPromptsLater();
     while (!job.IsCanceled())
         QThread::yieldCurrentThread();
 }
@@ -141,15 +147,7 @@ void HoldInLibraryAt(VLCodecsReadProcessor& job, const char* step)
         std::lock_guard<std::mutex> lock(g_held.mutex);
         g_held.job = job.weak_from_this();
     }
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* prompt = qobject_cast<KTOperationProgress*>(widget))
-                    prompt->Reject();
-            }
-        },
-        Qt::QueuedConnection);
+    RejectPromptsLater();
     g_held.gate.tryAcquire(1, 30000);
     g_held.left = true;
 }

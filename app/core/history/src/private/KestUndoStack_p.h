@@ -88,6 +88,8 @@ public:
     // A step refused under a session hold: the tip and the signal.
     void Refuse();
     void SetBusy(bool busy);
+    // Busy while its own work holds it or the program's line is busy.
+    void FollowBusy();
 
     void DoUndo();
     void DoRedo();
