@@ -6,11 +6,13 @@
 // dialog, so Escape does not cancel it.
 //
 // While it shows, the program's commands wait in their line (KTInputLine):
-// a shortcut typed into it, or into the window it stands over, is carried
-// out on that window once the work is done, in the order typed with every
-// other command. A key typed into a window its modal run blocks reaches no
-// widget and no filter, so the dialog catches those with shortcuts of its
-// own for every key with Control that the program's shortcuts have.
+// a key that a shortcut of the program names, typed into it or into the
+// window it stands over, is carried out on that window once the work is
+// done, in the order typed with every other command, as typed into the
+// widget that has that window's keyboard. A key typed into a window its
+// modal run blocks reaches no widget and no filter, so the dialog catches
+// those with shortcuts of its own for every key the program's shortcuts
+// have.
 
 #include <KTDialog.h>
 

@@ -143,8 +143,8 @@ void KTOperationProgressDlg::CatchBlockedKeys()
     // A key typed into a window the run blocks reaches no widget and no
     // filter; the toolkit only asks its shortcuts, and of those only the
     // dialog's can answer while it runs. So the dialog has one for every key
-    // with Control that the program's shortcuts have, and puts what it
-    // catches in the program's line for the window it stands over.
+    // that the program's shortcuts have, and puts what it catches in the
+    // program's line for the window it stands over.
     const QList<QKeySequence> sequences = KTInputLine::ProgramSequences(this);
     for (const QKeySequence& sequence : sequences) {
         auto* catcher = new QShortcut(sequence, this, nullptr, nullptr, Qt::ApplicationShortcut);

@@ -382,7 +382,7 @@ TEST(KTOperationProgressTest, EveryKindOfShortcutTypedDuringAModalRunIsCarriedOu
              Type(dialog, Qt::Key_Z, Qt::ControlModifier);
          },
          {"undo"}},
-        {"a text field holding the window's keyboard",
+        {"a text field holding the window's keyboard takes its own keys, as typed into it",
          [](ShortcutWindow& w) {
              auto* edit = new QLineEdit(QStringLiteral("typed"), &w.window);
              edit->show();
@@ -390,7 +390,19 @@ TEST(KTOperationProgressTest, EveryKindOfShortcutTypedDuringAModalRunIsCarriedOu
              w.WindowAction("Ctrl+Z", w.Note("undo"), Qt::WindowShortcut);
          },
          [](ShortcutWindow&, QWidget* dialog) { Type(dialog, Qt::Key_Z, Qt::ControlModifier); },
-         {"undo"}},
+         {}},
+        {"keys without Control: a tool's letter and Alt+Backspace, into the progress window and the blocked one",
+         [](ShortcutWindow& w) {
+             w.HookShortcut("B", w.Note("brush"));
+             w.WindowAction("Alt+Backspace", w.Note("fill"));
+             w.HookShortcut("E", w.Note("eraser"));
+         },
+         [](ShortcutWindow& w, QWidget* dialog) {
+             QTest::keyClick(dialog, Qt::Key_B);
+             QTest::keyClick(dialog, Qt::Key_Backspace, Qt::AltModifier);
+             QTest::keyClick(w.window.windowHandle(), Qt::Key_E);
+         },
+         {"brush", "fill", "eraser"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "KTDialog.h"
 
+#include "KTInputLine.h"
+
 #include "KTKernelLog.h"
 #include "KTKernelTesting.h"
 
@@ -271,6 +273,7 @@ quint64 KTDialog::KeyTakingRuns()
 void KTDialog::NoteKeyTakingRun()
 {
     ++g_keyTakingRuns;
+    KTInputLine::KeyTakingWindowCame();
 }
 
 bool KTDialog::KeepsShortcutsForItsWindow() const

@@ -146,13 +146,30 @@ QList<Owner> OwnersOf(const QKeySequence& sequence, const QWidget* window, const
     return owners;
 }
 
-// A key with Control, neither a repeat nor a modifier alone.
-bool IsStrokeWithControl(const QKeyEvent* event)
+// A key that can stand for a shortcut: neither a repeat nor a modifier alone.
+bool IsStroke(const QKeyEvent* event)
 {
     const int key = event->key();
     const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
-                              key == Qt::Key_Meta || key == Qt::Key_unknown;
-    return !event->isAutoRepeat() && !modifierOnly && (event->modifiers() & Qt::ControlModifier);
+                              key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_unknown || key == 0;
+    return !event->isAutoRepeat() && !modifierOnly;
+}
+
+// Whether any action or shortcut object of the program has one of the
+// sequences, enabled or not (Save is off while the work it waits for runs).
+bool NamedByProgram(const QList<QKeySequence>& sequences)
+{
+    bool named = false;
+    VisitShortcutOwners(
+        [&](const QAction* action) {
+            if (named)
+                return;
+            const QList<QKeySequence> keys = action->shortcuts();
+            for (const QKeySequence& key : keys)
+                named = named || sequences.contains(key);
+        },
+        [&](const QWidget*, const QShortcut* shortcut) { named = named || sequences.contains(shortcut->key()); });
+    return named;
 }
 
 // A window that keeps what is typed into it for the window behind it (a
@@ -179,6 +196,54 @@ bool ReachedFromMenuBar(const QMenu* menu, int depth = 0)
 }
 
 } // namespace
+
+// A typed stroke as the line keeps it: what it stands for, and the key
+// itself for the widget that has the keyboard of its window at its turn.
+struct KeptStroke
+{
+    QList<QKeySequence> sequences;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    quint32 scanCode = 0;
+    quint32 virtualKey = 0;
+    quint32 nativeModifiers = 0;
+
+    static KeptStroke Of(const QKeyEvent* event, QList<QKeySequence> sequences)
+    {
+        KeptStroke stroke;
+        stroke.sequences = std::move(sequences);
+        stroke.key = event->key();
+        stroke.modifiers = event->modifiers();
+        stroke.text = event->text();
+        stroke.scanCode = event->nativeScanCode();
+        stroke.virtualKey = event->nativeVirtualKey();
+        stroke.nativeModifiers = event->nativeModifiers();
+        return stroke;
+    }
+    // A stroke known by its sequence alone (one that a window the run
+    // blocks got, which only the shortcuts see).
+    static KeptStroke Of(const QList<QKeySequence>& sequences)
+    {
+        KeptStroke stroke;
+        stroke.sequences = sequences;
+        if (sequences.isEmpty())
+            return stroke;
+        const int combined = sequences.first()[0];
+        stroke.key = combined & ~int(Qt::KeyboardModifierMask);
+        stroke.modifiers = Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask));
+        const bool printable = stroke.key >= Qt::Key_Space && stroke.key <= Qt::Key_AsciiTilde;
+        if (printable && !(stroke.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const QChar character(stroke.key);
+            stroke.text = stroke.modifiers & Qt::ShiftModifier ? QString(character) : QString(character.toLower());
+        }
+        return stroke;
+    }
+    QKeyEvent Event(QEvent::Type type) const
+    {
+        return QKeyEvent(type, key, modifiers, scanCode, virtualKey, nativeModifiers, text);
+    }
+};
 
 struct KTInputLine::Private
 {
@@ -250,11 +315,9 @@ struct KTInputLine::Private
             Command command = commands.takeFirst();
             if (!command.context)
                 continue;
-            const quint64 runs = KTDialog::KeyTakingRuns();
             {
                 const QScopedValueRollback<bool> carrying(running, true);
-                const QScopedValueRollback<bool> watching(watchingBlocks, true);
-                blockedMeanwhile = false;
+                const QScopedValueRollback<bool> taking(tookMeanwhile, false);
                 runLevel = QThread::currentThread()->loopLevel();
                 // One that fails leaves the rest of the line to go on.
                 try {
@@ -262,11 +325,7 @@ struct KTInputLine::Private
                 } catch (const std::exception& error) {
                     KT_KERNEL_LOG(QStringLiteral("A waiting command failed: %1").arg(QString::fromLocal8Bit(error.what())));
                 }
-            }
-            if (KTDialog::KeyTakingRuns() != runs || blockedMeanwhile) {
-                commands.clear();
-                took = true;
-                break;
+                took = took || tookMeanwhile;
             }
             // What the command posted (a document switch, the commands'
             // states) is in before the next one is carried out.
@@ -274,6 +333,20 @@ struct KTInputLine::Private
                 QCoreApplication::sendPostedEvents();
         }
         return took;
+    }
+
+    // A window that takes the keys came up while a command of the line was
+    // carried out: the commands waiting behind it then would have gone to
+    // it. Those given once it has gone are kept.
+    void KeyTakingWindowCame()
+    {
+        if (!running)
+            return;
+        tookMeanwhile = true;
+        if (commands.isEmpty())
+            return;
+        commands.clear();
+        Settle();
     }
 
     void Settle()
@@ -354,36 +427,71 @@ struct KTInputLine::Private
         return took || target.isNull();
     }
 
-    // A stroke with Control that reaches a window of the program while none
-    // has the keyboard (a desktop without a window manager hands it to the
-    // window under the pointer in the moment after a progress window went,
-    // before the window it stood over has it back): the toolkit matches no
-    // shortcut then and the widget gets the bare key. It is carried out, or
-    // joins the line, as typed into that window.
-    bool OnKeyWithoutKeyboard(QObject* watched, QKeyEvent* key)
+    // The key press that follows a shortcut override the line kept is that
+    // stroke's own: it reaches no widget (an item view would select all on
+    // Ctrl+A at once, and the command run again at its turn).
+    bool OnKeptPress(const QKeyEvent* key)
     {
-        if (QApplication::activeWindow() || !IsStrokeWithControl(key))
+        if (!keptPress || delivering)
+            return false;
+        keptPress = false;
+        return key->key() == keptKey && key->modifiers() == keptModifiers && key->timestamp() == keptTime;
+    }
+
+    void NoteKept(const QKeyEvent* key)
+    {
+        keptPress = true;
+        keptKey = key->key();
+        keptModifiers = key->modifiers();
+        keptTime = key->timestamp();
+    }
+
+    // A stroke the line takes: one with Control or one that a shortcut of
+    // the program names, typed for a window of the program, that the widget
+    // with the keyboard does not take itself (a field's Ctrl+A, a letter
+    // typed into it). Carried out at once or kept, as the line is. What no
+    // shortcut names and has no Control (Escape, a progress window's Cancel
+    // by Space) is handled at once where it was typed.
+    bool TakeStroke(QObject* watched, QKeyEvent* key)
+    {
+        if (!IsStroke(key))
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !widget->isVisible())
+        if (!widget)
             return false;
         QWidget* window = WindowOfStroke(widget);
         if (!window || !window->isVisible() || TakenByWidget(widget, key))
             return false;
-        // The press that follows a shortcut override the line kept is that
-        // stroke's own.
-        if (key->key() == keptKey && key->modifiers() == keptModifiers && key->timestamp() == keptTime)
-            return true;
-        const QList<QKeySequence> sequences = SequencesOf(key);
+        QList<QKeySequence> sequences = SequencesOf(key);
+        if (!(key->modifiers() & Qt::ControlModifier) && !NamedByProgram(sequences))
+            return false;
+        const KeptStroke stroke = KeptStroke::Of(key, std::move(sequences));
         if (MustWait())
-            KTInputLine::SubmitStroke(window, sequences);
+            SubmitStroke(window, stroke);
         else
-            KTInputLine::CarryOut(window, sequences);
+            CarryOutStroke(window, stroke);
         return true;
+    }
+
+    // A stroke that reaches a window of the program while none has the
+    // keyboard (a desktop without a window manager hands it to the window
+    // under the pointer in the moment after a progress window went, before
+    // the window it stood over has it back): the toolkit matches no shortcut
+    // then and the widget gets the bare key. It is carried out, or joins the
+    // line, as typed into that window.
+    bool OnKeyWithoutKeyboard(QObject* watched, QKeyEvent* key)
+    {
+        if (QApplication::activeWindow() || delivering)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->isVisible())
+            return false;
+        return TakeStroke(watched, key);
     }
 
     bool OnOverride(QObject* watched, QKeyEvent* key)
     {
+        keptPress = false;
         if (Due()) {
             const QPointer<QObject> target(watched);
             if (Run()) {
@@ -395,21 +503,48 @@ struct KTInputLine::Private
             if (!target)
                 return true;
         }
-        if (!MustWait() || !IsKeptStroke(key))
+        if (!MustWait() || delivering || !TakeStroke(watched, key))
             return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget)
-            return false;
-        QWidget* window = WindowOfStroke(widget);
-        if (!window || TakenByWidget(widget, key))
-            return false;
-        KTInputLine::SubmitStroke(window, SequencesOf(key));
-        keptKey = key->key();
-        keptModifiers = key->modifiers();
-        keptTime = key->timestamp();
+        NoteKept(key);
         // Taken: no shortcut answers it now.
         key->accept();
         return true;
+    }
+
+    void SubmitStroke(QWidget* window, const KeptStroke& stroke)
+    {
+        const QPointer<QWidget> target(window);
+        KTInputLine::Submit(window, [this, target, stroke] {
+            if (!target || CarryOutStroke(target, stroke))
+                return;
+            // Typed while the program was idle, a stroke whose commands are
+            // all off does nothing; one kept while busy says why it did
+            // nothing.
+            bool named = false;
+            for (const QKeySequence& sequence : stroke.sequences)
+                OwnersOf(sequence, target, target->focusWidget(), &named);
+            if (named)
+                Refuse(stroke.sequences.first().toString(QKeySequence::NativeText));
+        });
+    }
+
+    // As typed into the window: the widget that has its keyboard (it keeps
+    // it while the window is not in front) gets a key it takes itself, the
+    // shortcuts the rest.
+    bool CarryOutStroke(QWidget* window, const KeptStroke& stroke)
+    {
+        QWidget* focus = window->focusWidget();
+        if (focus && focus->isVisible() && focus->isEnabled() && stroke.key != 0) {
+            QKeyEvent press = stroke.Event(QEvent::KeyPress);
+            if (TakenByWidget(focus, &press)) {
+                const QScopedValueRollback<bool> own(delivering, true);
+                QCoreApplication::sendEvent(focus, &press);
+                QKeyEvent release = stroke.Event(QEvent::KeyRelease);
+                QCoreApplication::sendEvent(focus, &release);
+                return true;
+            }
+        }
+        return KTInputLine::CarryOut(window, stroke.sequences);
     }
 
     // An entry of the program's menus clicked while the line is busy joins
@@ -422,7 +557,9 @@ struct KTInputLine::Private
         if (!menu || !ReachedFromMenuBar(menu))
             return false;
         QAction* action = menu->actionAt(mouse->pos());
-        if (!action || action->menu() || action->isSeparator() || !action->isEnabled() ||
+        // One the work greys meanwhile joins as well: it is refused at its
+        // turn when it is still off then.
+        if (!action || action->menu() || action->isSeparator() || !action->isVisible() ||
             qobject_cast<QWidgetAction*>(action))
             return false;
         const QWidgetList windows = QApplication::topLevelWidgets();
@@ -465,10 +602,13 @@ struct KTInputLine::Private
     bool busy = false;
     bool cursorShown = false;
     bool waitingForModal = false;
-    // While a command is carried out: whether it brought up a modal window.
-    bool watchingBlocks = false;
-    bool blockedMeanwhile = false;
-    // The last stroke kept at its shortcut override.
+    // While a command is carried out: whether a window that takes the keys
+    // came up meanwhile.
+    bool tookMeanwhile = false;
+    // While a kept stroke is handed to the widget with the keyboard.
+    bool delivering = false;
+    // The last stroke kept at its shortcut override, until its press.
+    bool keptPress = false;
     int keptKey = 0;
     Qt::KeyboardModifiers keptModifiers;
     ulong keptTime = 0;
@@ -476,8 +616,21 @@ struct KTInputLine::Private
 
 KTInputLine::KTInputLine(QObject* parent) : QObject(parent), d(new Private(this))
 {
-    qApp->installEventFilter(this);
+    parent->installEventFilter(this);
 }
+
+namespace {
+
+// Made with the application: a line made on first use would miss the keys
+// typed before it, the first of the process among them.
+void MakeLine()
+{
+    KTInputLine::Instance();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(MakeLine)
 
 KTInputLine::~KTInputLine()
 {
@@ -539,18 +692,33 @@ void KTInputLine::SubmitStroke(QWidget* window, const QList<QKeySequence>& seque
 {
     if (!window || sequences.isEmpty())
         return;
-    const QPointer<QWidget> target(window);
-    Submit(window, [target, sequences] {
-        if (!target || CarryOut(target, sequences))
-            return;
-        // Typed while the program was idle, a stroke whose commands are all
-        // off does nothing; one kept while busy says why it did nothing.
-        bool named = false;
-        for (const QKeySequence& sequence : sequences)
-            OwnersOf(sequence, target, target->focusWidget(), &named);
-        if (named)
-            Instance()->d->Refuse(sequences.first().toString(QKeySequence::NativeText));
-    });
+    KTInputLine* line = Instance();
+    const KeptStroke stroke = KeptStroke::Of(sequences);
+    if (!line) {
+        CarryOut(window, sequences);
+        return;
+    }
+    if (!line->d->MustWait()) {
+        line->d->CarryOutStroke(window, stroke);
+        return;
+    }
+    line->d->SubmitStroke(window, stroke);
+}
+
+bool KTInputLine::IsWaiting(const QObject* context)
+{
+    const KTInputLine* line = Instance();
+    if (!line || !context)
+        return false;
+    const QList<Private::Command>& commands = line->d->commands;
+    return std::any_of(commands.begin(), commands.end(),
+                       [context](const Private::Command& command) { return command.context == context; });
+}
+
+void KTInputLine::KeyTakingWindowCame()
+{
+    if (KTInputLine* line = Instance())
+        line->d->KeyTakingWindowCame();
 }
 
 void KTInputLine::DropWaiting()
@@ -595,7 +763,7 @@ QList<QKeySequence> KTInputLine::ProgramSequences(const QObject* except)
 {
     QSet<QKeySequence> sequences;
     const auto add = [&sequences](const QKeySequence& sequence) {
-        if (sequence.count() == 1 && (sequence[0] & int(Qt::ControlModifier)))
+        if (sequence.count() == 1)
             sequences.insert(sequence);
     };
     VisitShortcutOwners(
@@ -625,20 +793,15 @@ bool KTInputLine::CarryOut(QWidget* window, const QList<QKeySequence>& sequences
     return false;
 }
 
-bool KTInputLine::IsKeptStroke(const QKeyEvent* event)
-{
-    return event->type() == QEvent::ShortcutOverride && IsStrokeWithControl(event);
-}
-
 bool KTInputLine::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowBlocked:
         // A modal window of the toolkit's own (not one of our dialogs, which
-        // count their runs) brought up by a command; a progress window keeps
-        // the keys for the window behind it instead.
-        if (d->watchingBlocks && !KeepingDialog(QApplication::activeModalWidget()))
-            d->blockedMeanwhile = true;
+        // say when they come) brought up by a command; a progress window
+        // keeps the keys for the window behind it instead.
+        if (!KeepingDialog(QApplication::activeModalWidget()))
+            d->KeyTakingWindowCame();
         break;
     case QEvent::WindowUnblocked:
         if (d->waitingForModal) {
@@ -650,7 +813,8 @@ bool KTInputLine::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride:
         return d->OnOverride(watched, static_cast<QKeyEvent*>(event));
     case QEvent::KeyPress:
-        return d->OnPress(watched) || d->OnKeyWithoutKeyboard(watched, static_cast<QKeyEvent*>(event));
+        return d->OnKeptPress(static_cast<QKeyEvent*>(event)) || d->OnPress(watched) ||
+               d->OnKeyWithoutKeyboard(watched, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TabletPress:

@@ -1,13 +1,17 @@
+#include "KTDialog.h"
 #include "KTInputLine.h"
 #include "KTKernelTestHelpers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -27,11 +31,11 @@ struct MenuWindow
         window.show();
         QApplication::setActiveWindow(&window);
     }
-    QAction* Entry(const char* text, const char* keys)
+    QAction* Entry(const char* text, const char* keys, Qt::ShortcutContext context = Qt::ApplicationShortcut)
     {
         QAction* action = menu->addAction(QString::fromLatin1(text));
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setShortcutContext(context);
         QObject::connect(action, &QAction::triggered, [this, text] { fired << QString::fromLatin1(text); });
         return action;
     }
@@ -48,6 +52,14 @@ struct MenuWindow
     QMenuBar* bar = new QMenuBar(&window);
     QMenu* menu = nullptr;
     QStringList fired;
+};
+
+// A window that keeps what is typed into it for the window it stands over,
+// as a progress window does.
+class KeepingDialog : public KTDialog
+{
+public:
+    explicit KeepingDialog(QWidget* over) : KTDialog(over) { SetKeepsShortcutsForItsWindow(true); }
 };
 
 void Turn()
@@ -156,4 +168,131 @@ TEST(KTInputLineTest, AStrokeThatComesWhileNoWindowHasTheKeyboardIsNotLost)
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(field->selectedText(), QStringLiteral("100%"));
     EXPECT_EQ(w.fired, QStringList({"save", "save"}));
+}
+
+// Every key that a shortcut of the program names joins the line while it is
+// held, with Control or without (a tool's letter, Alt+Backspace), and
+// reaches no widget meanwhile: an item view with the keyboard does not
+// select all on Ctrl+A at once. At its turn each is carried out once, as
+// typed then. A key no shortcut names goes on at once.
+TEST(KTInputLineTest, EveryKeyAShortcutNamesWaitsAndReachesNoWidgetMeanwhile)
+{
+    MenuWindow w;
+    w.Entry("brush", "B", Qt::WindowShortcut);
+    w.Entry("fill", "Alt+Backspace");
+    w.Entry("select all", "Ctrl+A");
+    auto* list = new QListWidget(&w.window);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    list->show();
+    list->setFocus();
+    {
+        KTInputLineHold work;
+        work.Take();
+        QTest::keyClick(list, Qt::Key_B);
+        QTest::keyClick(list, Qt::Key_Backspace, Qt::AltModifier);
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Down);
+        Turn();
+        EXPECT_TRUE(w.fired.isEmpty()) << "nothing while the work goes on";
+        EXPECT_EQ(list->selectedItems().size(), 1) << "the arrow moved; Ctrl+A reached no widget";
+    }
+    Turn();
+    EXPECT_EQ(w.fired, QStringList({"brush", "fill", "select all"}));
+    EXPECT_EQ(list->selectedItems().size(), 1) << "the shortcut took Ctrl+A, as when idle";
+    EXPECT_FALSE(KTInputLine::IsBusy());
+}
+
+// A key typed into a window that keeps its keys for the window behind it (a
+// progress window) is carried out at its turn as typed into the widget that
+// has that window's keyboard: a text field there takes its own keys, and the
+// window's shortcuts of the same keys do nothing.
+TEST(KTInputLineTest, AKeptKeyGoesToTheFieldThatHasTheKeyboardOfItsWindow)
+{
+    MenuWindow w;
+    w.Entry("select all", "Ctrl+A", Qt::WindowShortcut);
+    w.Entry("undo", "Ctrl+Z", Qt::WindowShortcut);
+    w.Entry("brush", "B", Qt::WindowShortcut);
+    auto* field = new QLineEdit(QStringLiteral("100%"), &w.window);
+    field->show();
+    field->setFocus();
+    ASSERT_EQ(w.window.focusWidget(), field);
+    {
+        KTInputLineHold work;
+        work.Take();
+        KeepingDialog progress(&w.window);
+        progress.show();
+        QApplication::setActiveWindow(&progress);
+        QTest::keyClick(&progress, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&progress, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&progress, Qt::Key_A, Qt::ControlModifier);
+        Turn();
+        EXPECT_TRUE(w.fired.isEmpty());
+        EXPECT_TRUE(field->selectedText().isEmpty()) << "nothing before its turn";
+    }
+    QApplication::setActiveWindow(&w.window);
+    Turn();
+    EXPECT_EQ(w.fired, QStringList());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("100%"));
+    EXPECT_EQ(field->text(), QStringLiteral("100%"));
+}
+
+// An entry that the work greys, clicked while the line is held, joins it as
+// its key would: the menus close, and at its turn it is carried out when it
+// is on again, or refused with a sign when it is still off.
+TEST(KTInputLineTest, AMenuEntryTheWorkGreysJoinsTheLineAndIsRefusedOnlyWhenStillOff)
+{
+    MenuWindow w;
+    QAction* select = w.Entry("select all", "Ctrl+A");
+    QAction* deselect = w.Entry("deselect", "Ctrl+D");
+    QSignalSpy refused(KTInputLine::Instance(), &KTInputLine::commandRefused);
+    {
+        KTInputLineHold work;
+        work.Take();
+        select->setEnabled(false);
+        deselect->setEnabled(false);
+        w.Click(select);
+        EXPECT_FALSE(w.menu->isVisible()) << "closed as after a click";
+        w.Click(deselect);
+        EXPECT_FALSE(w.menu->isVisible());
+        select->setEnabled(true);
+    }
+    Turn();
+    EXPECT_EQ(w.fired, QStringList({"select all"}));
+    EXPECT_EQ(refused.size(), 1) << "deselect, still off";
+    EXPECT_FALSE(KTInputLine::IsBusy());
+}
+
+// A window that takes the keys, brought up by a command of the line, takes
+// the commands that waited behind that command then; what is given once it
+// has gone (during the write behind a progress window that follows a file
+// chooser) waits and is carried out.
+TEST(KTInputLineTest, OnlyTheCommandsWaitingWhileAWindowThatTakesTheKeysCameAreDropped)
+{
+    QStringList log;
+    QObject owner;
+    {
+        KTInputLineHold fill;
+        fill.Take();
+        KTInputLine::Submit(&owner, [&] {
+            log << QStringLiteral("save as");
+            // Its file chooser, answered.
+            KTDialog::NoteKeyTakingRun();
+            // The write behind its progress window: a close given meanwhile.
+            KTInputLineHold writing;
+            writing.Take();
+            QEventLoop write;
+            QTimer::singleShot(0, &write, [&] {
+                KTInputLine::Submit(&owner, [&] { log << QStringLiteral("close"); });
+                writing.Reset();
+                write.quit();
+            });
+            write.exec();
+        });
+        KTInputLine::Submit(&owner, [&] { log << QStringLiteral("typed after save as"); });
+    }
+    Turn();
+    Turn();
+    EXPECT_EQ(log, QStringList({"save as", "close"}));
+    EXPECT_FALSE(KTInputLine::IsBusy());
 }
