@@ -177,6 +177,12 @@ protected:
     // input after it (a close's question): the input that asked goes no
     // further.
     bool WaitForFinishingStroke();
+    // The same for a press on the canvas, which first ends a stroke whose
+    // release was lost, and goes no further when the commands that waited
+    // changed what it was aimed at: another picture in front (the moves and
+    // the release still go to the view pressed, which the tool no longer
+    // watches) or another tool in effect.
+    bool FinishStrokeBeforePress();
     // Whether a press now may begin a stroke [the view's history neither
     // held by other work nor with steps waiting, which would move the
     // history under the stroke or be recorded after it]. While not, the idle
@@ -218,6 +224,11 @@ private:
     friend class VLBrushToolGeneralPrivate;
     bool BeginStroke(const QPointF& pos, const Tablet::TabletProperties& tablet, bool eraser);
     void EndStroke(const QPointF& pos);
+    // Ends the stroke at a point of the canvas, as its release does.
+    void EndStrokeAt(const QPointF& point);
+    // A stroke still painting whose release never came (a press or a move
+    // without the button says so) ends at its last point.
+    void EndLostStroke();
     // Ends the running stroke at its last point and waits until it is
     // painted and recorded.
     void FinishStroke();

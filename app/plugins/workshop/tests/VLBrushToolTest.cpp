@@ -165,8 +165,8 @@ TEST_F(BrushToolBaseTest, AStrokeIsOneHistoryRowThatUndoesAndRedoesAndGivesBackW
     EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Painting);
     EXPECT_TRUE(document->GetLockState());
     EXPECT_TRUE(document->IsInteractiveEdit());
-    EXPECT_FALSE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
-    EXPECT_FALSE(tool->IsAllowChange());
+    EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled()) << "the program's keys stay on";
+    EXPECT_FALSE(tool->IsAllowChange()) << "the tool stays while the pen paints";
     EXPECT_EQ(about.size(), 1);
     MoveTo(QPointF(100, 60));
     MoveTo(QPointF(160, 60));
@@ -579,6 +579,46 @@ TEST_F(BrushToolBaseTest, TheToolGoesMidStrokeWithoutHarm)
     tool = nullptr;
     EXPECT_FALSE(document->GetLockState());
     EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+}
+
+// A stroke whose release went where the tool never saw it (a window that
+// came up over the canvas took the pointer) is not left open: the next move
+// without the button, or the next press, ends it at its last point and it is
+// recorded; the press then begins a stroke of its own.
+TEST_F(BrushToolBaseTest, AStrokeWhoseReleaseWasLostEndsAtTheNextMoveOrPress)
+{
+    struct Case
+    {
+        const char* what;
+        bool press;
+    };
+    for (const Case& c : {Case{"a move without the button", false}, Case{"a press", true}}) {
+        SCOPED_TRACE(c.what);
+        FreshCase();
+        if (HasFatalFailure())
+            return;
+        const int rows = History()->count();
+        Press(QPointF(20, 60));
+        MoveTo(QPointF(180, 60));
+        ASSERT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Painting);
+        if (c.press) {
+            Press(QPointF(20, 100));
+            EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Painting) << "the press's own stroke";
+            MoveTo(QPointF(180, 100));
+            ASSERT_TRUE(Release(QPointF(180, 100)));
+        } else {
+            const QPoint at = ViewportPoint(QPointF(100, 120));
+            QMouseEvent hover(QEvent::MouseMove, at, Viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+            QCoreApplication::sendEvent(Viewport(), &hover);
+            EXPECT_NE(tool->GetPaintState(), VLBrushToolGeneral::Painting);
+            ASSERT_TRUE(WaitForCommit());
+        }
+        ExpectNothingHeld();
+        EXPECT_EQ(History()->count(), rows + (c.press ? 2 : 1));
+        EXPECT_EQ(Pixel(100, 60), Black) << "the stroke, up to its last point";
+        EXPECT_EQ(Pixel(100, 120), White) << "nothing to where the pointer came back";
+        EXPECT_EQ(Pixel(100, 100), c.press ? Black : White);
+    }
 }
 
 // What comes at once after a stroke's release, while the stroke still

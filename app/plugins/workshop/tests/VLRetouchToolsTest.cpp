@@ -14,6 +14,7 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
+#include "KTInputLine.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "MainWindow.h"
@@ -1252,6 +1253,134 @@ TEST_F(QuickHistoryTest, BackToBackRoundsOfAStrokeAndItsKeysEndWithTheFirstStrok
         EXPECT_EQ(redone.GetPixel(120, 30), afterFirst.GetPixel(120, 30)) << "not the first round's";
         difference = CanvasDifference(document, View());
         EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+    }
+}
+
+// What is typed at once around a stroke, on one processor as well, ends as
+// typed with pauses: nothing is left busy and every key is carried out on
+// what it was typed for, after the stroke it waited for. Two pictures: a
+// liquify stroke, Ctrl+Tab, a stroke, Ctrl+Tab, Ctrl+Z. The second press
+// first finishes the first stroke and lets the waiting Ctrl+Tab bring the
+// other picture to the front: it was aimed at the first one, so it begins
+// nothing (its moves and release still go to the first view, which the tool
+// no longer watches). The first picture ends in front with its stroke
+// undone, the other untouched.
+class AtOnceTest : public QuickHistoryTest
+{
+protected:
+    void SetUp() override
+    {
+        QuickHistoryTest::SetUp();
+        QApplication::setActiveWindow(top);
+    }
+    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* front = QApplication::activeModalWidget();
+        QTest::keyClick(front ? front : top, key, modifiers);
+    }
+    void Ready(VLBrushToolGeneral* tool)
+    {
+        ASSERT_TRUE(Activate(tool == brush ? static_cast<VLBrushToolGeneral*>(eraser) : brush));
+        ASSERT_TRUE(Activate(tool));
+        tool->SetPresets({MakePreset(30)});
+        tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = tool;
+    }
+    // Pressed, moved and released on the view of `document`, nothing
+    // waiting between them.
+    void Released(const QList<QPointF>& points)
+    {
+        Press(points.first());
+        for (int i = 1; i < points.size(); ++i)
+            MoveTo(points.at(i));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(points.last()));
+    }
+    const QList<QPointF> line{QPointF(40, 80), QPointF(120, 80), QPointF(200, 80)};
+};
+
+TEST_F(AtOnceTest, AStrokeAndCtrlTabTwiceOverTwoPicturesLeaveNothingBusy)
+{
+    FreshPicture();
+    if (HasFatalFailure())
+        return;
+    KTDocumentInterface* first = document;
+    KestUndoStack* firstHistory = History();
+    KTDocumentInterface* second = WhiteDocument(size);
+    KestUndoStack* secondHistory = History();
+    document = first;
+    main->ShowDocument(first);
+    ASSERT_EQ(View()->GetModel()->GetDocument(), first);
+    Ready(liquify);
+    if (HasFatalFailure())
+        return;
+    const int start = firstHistory->index();
+    const int secondRows = secondHistory->count();
+    Released(line);
+    ASSERT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Finishing);
+    Type(Qt::Key_Tab, Qt::ControlModifier);
+    // Pressed on the first picture, moved and released there.
+    Released({QPointF(40, 120), QPointF(120, 120), QPointF(200, 120)});
+    EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle) << "no stroke left open";
+    EXPECT_FALSE(second->GetLockState()) << "the other picture is not left busy";
+    Type(Qt::Key_Tab, Qt::ControlModifier);
+    Type(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForCommit());
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(firstHistory));
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(secondHistory));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle);
+    EXPECT_FALSE(first->GetLockState());
+    EXPECT_FALSE(second->GetLockState());
+    EXPECT_FALSE(KTInputLine::IsBusy());
+    ASSERT_NE(CurrentWindow(), nullptr);
+    EXPECT_EQ(CurrentWindow()->GetView()->GetModel()->GetDocument(), first) << "the first picture in front";
+    EXPECT_EQ(firstHistory->index(), start) << "its stroke undone";
+    EXPECT_TRUE(firstHistory->canRedo());
+    EXPECT_EQ(secondHistory->count(), secondRows) << "nothing on the other picture";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // Either picture closes at once.
+    first->SetDocumentState(0);
+    second->SetDocumentState(0);
+    EXPECT_TRUE(main->CloseAllDocuments());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A tool key right after a stroke's release waits for the stroke's step and
+// then changes the tool.
+TEST_F(AtOnceTest, AToolKeyRightAfterAStrokeChangesTheToolOnceTheStrokeIsRecorded)
+{
+    struct Case
+    {
+        const char* what;
+        VLBrushToolGeneral* tool;
+        Qt::Key key;
+        VLBrushToolGeneral* chosen;
+    };
+    const Case cases[] = {
+        {"liquify, then E", liquify, Qt::Key_E, eraser},
+        {"the brush, then E", brush, Qt::Key_E, eraser},
+        {"the eraser, then B", eraser, Qt::Key_B, brush},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshPicture();
+        if (HasFatalFailure())
+            return;
+        Ready(c.tool);
+        if (HasFatalFailure())
+            return;
+        const int start = History()->index();
+        Released(line);
+        ASSERT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Finishing);
+        Type(c.key);
+        EXPECT_TRUE(c.tool->IsActive()) << "the tool stays while its stroke is recorded";
+        ASSERT_TRUE(WaitForCommit());
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(History()->index(), start + 1) << "the stroke is recorded";
+        EXPECT_TRUE(c.chosen->IsActive()) << "the tool typed for";
+        EXPECT_FALSE(c.tool->IsActive());
+        EXPECT_FALSE(KTInputLine::IsBusy());
     }
 }
 

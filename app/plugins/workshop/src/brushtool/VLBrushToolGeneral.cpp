@@ -15,7 +15,6 @@
 #include "KTInputLine.h"
 #include "KTSelectionMaskHelper.h"
 #include "KToolBoxButton.h"
-#include "KestAppKeyHook.h"
 #include "KestUndoStack.h"
 #include "LayerMaskPaintCommand.h"
 #include "LayerMaskPaintCommandData.h"
@@ -402,8 +401,10 @@ VLBrushToolbarWidget* VLBrushToolGeneral::GetBrushToolBar() const
 
 bool VLBrushToolGeneral::IsAllowChange()
 {
-    // A tool key pressed while the last stroke finishes is taken once the
-    // stroke is recorded; while the pen paints the tool stays.
+    // A tool key typed while the last stroke finishes waits in the
+    // program's line and is taken once the stroke is recorded; a click on
+    // the tool box finishes the stroke first; while the pen paints the tool
+    // stays.
     return WaitForFinishingStroke() && d->state == Idle;
 }
 
@@ -988,7 +989,7 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
     // A stroke begun while the last one still finishes (a quick second
     // stroke) begins once that one is recorded, so both are painted, in
     // the order they were made.
-    if (!WaitForFinishingStroke() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
+    if (!FinishStrokeBeforePress() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     // Also when the painter has no tracer: its thread could not be made
     // last time (the address space used up), and may be now.
@@ -1006,7 +1007,7 @@ void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton butto
 {
     if (button != Qt::LeftButton || !d->painter)
         return;
-    if (!WaitForFinishingStroke() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
+    if (!FinishStrokeBeforePress() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
@@ -1118,10 +1119,11 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
         auto* air = dynamic_cast<IBrushAirbrush*>(preset);
         if (air && air->IsEnabled() && air->GetIntensity(false) != 100)
             d->airbrush->start();
+        // The program's keys stay on: what they ask for while the stroke
+        // is recorded waits in the program's line and is carried out after
+        // its step (a tool key, Alt+Backspace), and a tool key while the
+        // pen paints is refused by IsAllowChange.
         d->state = Painting;
-        KestAppKeyHook* hook = KestAppKeyHook::instance();
-        hook->DisableAllRegisteredShortcuts();
-        d->held.shortcuts = []() { KestAppKeyHook::instance()->EnableAllRegisteredShortcuts(); };
         if (document->Lock()) {
             QPointer<KTDocumentInterface> guarded(document);
             d->held.lock = [guarded]() {
@@ -1152,11 +1154,17 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
     return false;
 }
 
-void VLBrushToolGeneral::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons,
+void VLBrushToolGeneral::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons buttons,
                                      const Tablet::TabletProperties& tablet)
 {
     if (d->state != Painting) {
         UpdateCursorAsync();
+        return;
+    }
+    // The release went where the tool never saw it (a window that came
+    // up over the canvas took the pointer): the stroke ends where it was.
+    if (!(buttons & Qt::LeftButton)) {
+        EndLostStroke();
         return;
     }
     VLDocumentView* view = GetDocumentView();
@@ -1190,9 +1198,20 @@ void VLBrushToolGeneral::OnEraserRelease(const QPointF& pos, Qt::MouseButton but
 
 void VLBrushToolGeneral::EndStroke(const QPointF& pos)
 {
+    EndStrokeAt(VLPixelRatioRound::MapFromCanvas(pos));
+}
+
+void VLBrushToolGeneral::EndLostStroke()
+{
+    if (d->state == Painting)
+        EndStrokeAt(d->lastPoint);
+}
+
+void VLBrushToolGeneral::EndStrokeAt(const QPointF& point)
+{
     d->airbrush->stop();
     d->stabiliser->stop();
-    d->painter->LineTo(VLPixelRatioRound::MapFromCanvas(pos), d->lastSample);
+    d->painter->LineTo(point, d->lastSample);
     d->state = Finishing;
     // The last dabs are painted and the step pushed after this returns: a
     // step of the history meanwhile waits for it.
@@ -1226,6 +1245,14 @@ bool VLBrushToolGeneral::WaitForFinishingStroke()
     // finds the history they leave instead of being refused while they
     // still wait.
     return KTInputLine::CatchUp();
+}
+
+bool VLBrushToolGeneral::FinishStrokeBeforePress()
+{
+    // A press while the last stroke still paints: its release was lost.
+    EndLostStroke();
+    const QPointer<VLDocumentView> aimed = GetDocumentView();
+    return WaitForFinishingStroke() && aimed && GetDocumentView() == aimed && IsActive();
 }
 
 void VLBrushToolGeneral::AirbrushTick()
@@ -1328,8 +1355,8 @@ void VLBrushToolGeneral::OnPaintComplete()
             document->RemoveAdditionalLayer(uint(d->layer));
     }
     // Given back in the order of a stroke's completion: the interactive
-    // edit, the preview, idle, the tool's own completion, the document lock,
-    // stylisation and the shortcuts.
+    // edit, the preview, idle, the tool's own completion, the document lock
+    // and stylisation.
     VLBrushToolGeneralPrivate::Give(d->held.edit);
     if (d->view)
         if (KTDocumentModel* model = d->view->GetModel())
@@ -1338,7 +1365,6 @@ void VLBrushToolGeneral::OnPaintComplete()
     OnPaintCompleted();
     VLBrushToolGeneralPrivate::Give(d->held.lock);
     VLBrushToolGeneralPrivate::Give(d->held.stylisation);
-    VLBrushToolGeneralPrivate::Give(d->held.shortcuts);
     d->eraserStroke = false;
     // Before the message, which waits for the user.
     d->historyHold.Reset();

@@ -81,7 +81,6 @@ public:
     {
         std::function<void()> stylisation;
         std::function<void()> edit;
-        std::function<void()> shortcuts;
         std::function<void()> lock;
     } held;
     static void Give(std::function<void()>& step)
@@ -97,7 +96,6 @@ public:
     {
         historyHold.Reset();
         Give(held.lock);
-        Give(held.shortcuts);
         Give(held.edit);
         Give(held.stylisation);
     }

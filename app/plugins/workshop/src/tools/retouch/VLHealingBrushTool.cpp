@@ -135,7 +135,7 @@ void VLHealingBrushTool::OnMousePress(const QPointF& pos, Qt::MouseButton button
         return;
     // The last stroke, still finishing, holds the lock of its own document,
     // which may be the source: it is recorded first and lets go of it.
-    if (!pick && button == Qt::LeftButton && !WaitForFinishingStroke())
+    if (!pick && button == Qt::LeftButton && !FinishStrokeBeforePress())
         return;
     // A source document busy with a long operation gives no texture (the
     // busy cursor shows over the canvas meanwhile).
