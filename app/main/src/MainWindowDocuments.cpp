@@ -595,7 +595,8 @@ bool MainWindowPrivate::TakesCloseNow(QWidget* window, KTDocumentInterface* docu
     VLDocumentView* view = ViewOf(window);
     KestUndoStack* history = view ? view->GetHistory() : nullptr;
     // The end of the session waits for nobody; the backup has the work.
-    if (history && history->IsBusy() && !terminating) {
+    // Work in another document is no reason to wait: this one closes now.
+    if (history && history->HasWorkOfItsOwn() && !terminating) {
         WaitToClose(window);
         return false;
     }
@@ -614,35 +615,41 @@ bool MainWindowPrivate::TakesCloseNow(QWidget* window, KTDocumentInterface* docu
 
 void MainWindowPrivate::WaitToClose(QWidget* window)
 {
-    // A quit asked while a close waits takes its place, in line where the
-    // close stood; a second close of the same kind is the same request.
-    if (waitingClose.Waiting()) {
-        if (closeRequest > waitingClose.request)
-            waitingClose.request = closeRequest;
-        return;
+    waitingCloses.erase(std::remove_if(waitingCloses.begin(), waitingCloses.end(),
+                                       [](const WaitingClose& waiting) { return !waiting.Waiting(); }),
+                        waitingCloses.end());
+    for (WaitingClose& waiting : waitingCloses) {
+        // A quit or close-all asked while a close waits takes its place, in
+        // line where the close stood; one that waits already covers every
+        // later close, and the same close asked again is the same request.
+        if (closeRequest != CloseOneWindow) {
+            if (closeRequest > waiting.request)
+                waiting.request = closeRequest;
+            return;
+        }
+        if (waiting.request != CloseOneWindow || waiting.window == window)
+            return;
     }
     auto ticket = std::make_shared<int>(0);
-    waitingClose.ticket = ticket;
-    waitingClose.window = window;
-    waitingClose.request = closeRequest;
+    WaitingClose waiting;
+    waiting.ticket = ticket;
+    waiting.window = window;
+    waiting.request = closeRequest;
+    waitingCloses.append(waiting);
     // In the program's line with the undos, redos and shortcuts that wait
-    // for the same work: those asked for before the close move first, those
-    // typed after it go where keys typed during its question go.
-    KTInputLine::Submit(q, [this, ticket] {
-        Q_UNUSED(ticket)
-        RunWaitingClose();
-    });
+    // for the same work: those asked for before the close move first; a
+    // question it asks at its turn takes those given after it with it.
+    KTInputLine::Submit(q, [this, ticket] { RunWaitingClose(ticket.get()); });
 }
 
-void MainWindowPrivate::RunWaitingClose()
+void MainWindowPrivate::RunWaitingClose(const int* ticket)
 {
-    if (!waitingClose.Waiting())
+    const auto found = std::find_if(waitingCloses.begin(), waitingCloses.end(),
+                                    [ticket](const WaitingClose& waiting) { return waiting.ticket.lock().get() == ticket; });
+    if (found == waitingCloses.end())
         return;
-    const WaitingClose request = waitingClose;
-    waitingClose = WaitingClose();
-    // The keys typed after the close would have gone to its question (or
-    // to the message that refuses it), not to the document.
-    KTInputLine::DropWaiting();
+    const WaitingClose request = *found;
+    waitingCloses.erase(found);
     switch (request.request) {
     case CloseOneWindow:
         if (request.window) {

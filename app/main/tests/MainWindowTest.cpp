@@ -32,6 +32,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include "KTFileIOManager.h"
+#include "KTInputLine.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
 #include "KTMdiArea.h"
@@ -48,6 +49,8 @@
 #include "MainWindow.h"
 #include "MdiArea.h"
 #include "PathListView.h"
+#include "ShortcutBar.h"
+#include "ZoomSpinBox.h"
 #include "KTPathSelectionModel.h"
 #include "KTPathsListModel.h"
 #include "VLApplication.h"
@@ -4549,6 +4552,44 @@ TEST_F(MainWindowNewFileTest, ARecentFileOpensFromTheStartPageOnlyWhileListed)
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
 }
 
+// A close of a document that is not busy itself is carried out at once,
+// whatever another document does: the close boxes of two saved documents
+// clicked while a stroke finishes in a third close both. The busy document's
+// own close waits for its stroke's step and is carried out then.
+TEST_F(MainWindowTest, ClosingDocumentsThatAreNotBusyThemselvesNeitherWaitsNorSwallowsTheNext)
+{
+    VLApplication::LoadPlugins(FilePlugins());
+    top->RestoreLayout();
+    KTDocumentInterface* busy = Add("busy.velx", temporary.path() + "/busy.velx");
+    KTDocumentInterface* first = Add("first.velx", temporary.path() + "/first.velx");
+    KTDocumentInterface* second = Add("second.velx", temporary.path() + "/second.velx");
+    main->ShowDocument(busy);
+    KestUndoStack* history = StackOf(busy);
+    ASSERT_NE(history, nullptr);
+    VLImageRGBA32 grey(40, 30);
+    grey.Fill(KTRGBA32i(0xFF808080u));
+    busy->SetLayerImage(1, grey);
+    VLTest::PushStroke(busy, history, QRect(2, 2, 6, 6));
+    busy->SetDocumentState(0);
+    {
+        KestHistoryHold finishing(history);
+        main->GetDocumentArea()->CloseDocument(WindowOf(first));
+        main->GetDocumentArea()->CloseDocument(WindowOf(second));
+        Settle();
+        EXPECT_EQ(WindowOf(first), nullptr) << "closed at once";
+        EXPECT_EQ(WindowOf(second), nullptr) << "closed at once";
+        main->GetDocumentArea()->CloseDocument(WindowOf(busy));
+        Settle();
+        EXPECT_NE(WindowOf(busy), nullptr) << "waits for its stroke";
+    }
+    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+    QCoreApplication::processEvents();
+    Settle();
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // Keys typed while the program is busy, as a user types them into the window
 // (or into the progress window in front of it), are carried out once the
 // work is done, in the order they were typed, each as it would have been had
@@ -4583,13 +4624,23 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
     const Key close(QKeySequence::Close);
     const Key save(QKeySequence::Save);
     const Key next(QKeySequence::NextChild);
+    const Key saveAs(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const Key selectAll(Qt::Key_A, Qt::ControlModifier);
     // Edit > Undo clicked with the mouse, among the keys.
     const Key clickUndo(Qt::Key_unknown, Qt::NoModifier);
+    // The close box of the other document clicked.
+    const Key closeOther(Qt::Key_F35, Qt::NoModifier);
+    KTDocumentInterface* other = nullptr;
     // Into the window in front: the progress window while one runs.
-    const auto type = [this](const std::vector<Key>& keys) {
+    const auto type = [this, &other](const std::vector<Key>& keys) {
         for (const Key& key : keys) {
             if (key.key == Qt::Key_unknown) {
                 VLMenuManager::GetAction(VLMenuManager::EditMenu, 0)->trigger();
+                continue;
+            }
+            if (key.key == Qt::Key_F35) {
+                if (other && WindowOf(other))
+                    main->GetDocumentArea()->CloseDocument(WindowOf(other));
                 continue;
             }
             QWidget* front = QApplication::activeModalWidget();
@@ -4623,6 +4674,10 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         bool saved;
         // Typed right as the work ends, in the same turn as its step.
         std::vector<Key> after = {};
+        // The zoom field has the window's keyboard before the work.
+        bool field = false;
+        // Typed while a file chosen by a command in line is written.
+        std::vector<Key> duringWrite = {};
     };
     const Key fillKey{Qt::Key_Backspace, Qt::AltModifier};
     const QString filled = QStringLiteral("Fill with foreground");
@@ -4649,6 +4704,14 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
          false, {"Brush tool", filled}, 2, -1, 1, false, {fillKey}},
         {"Edit > Undo clicked, then Ctrl+S, during a fill's progress window: saved without the fill", Fill,
          {clickUndo, save}, false, {"Brush tool", filled}, 1, -1, 1, true},
+        {"Ctrl+Z, then Alt+Backspace while a stroke finishes: the fill after the undo", Stroke, {undo, fillKey},
+         false, {"Brush tool", filled}, 2, -1, 1, false},
+        {"Ctrl+A, Ctrl+Z into the progress window while the zoom field has the keyboard: the field's alone", Fill,
+         {selectAll, undo}, false, {"Brush tool", filled}, 2, -1, 1, false, {}, true},
+        {"Ctrl+Shift+S during a fill's progress window, Ctrl+W during its write: written, then closed", Fill,
+         {saveAs}, false, {}, 2, -1, 0, true, {}, false, {close}},
+        {"the other, saved document's close box while a stroke finishes, then Ctrl+Z: both carried out", Stroke,
+         {closeOther, undo}, true, {"Brush tool", "Brush tool"}, 1, -1, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -4659,8 +4722,9 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
         VLImageRGBA32 grey(40, 30);
         grey.Fill(KTRGBA32i(0xFF808080u));
         busy->SetLayerImage(1, grey);
-        KTDocumentInterface* other = c.other ? Add("other.velx", temporary.path() + "/other.velx") : nullptr;
+        other = c.other ? Add("other.velx", temporary.path() + "/other.velx") : nullptr;
         main->ShowDocument(busy);
+        const QPointer<QWidget> busyWindow = WindowOf(busy);
         KestUndoStack* history = StackOf(busy);
         ASSERT_NE(history, nullptr);
         VLTest::PushStroke(busy, history, QRect(2, 2, 6, 6));
@@ -4669,6 +4733,29 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
             askedAt = history->index();
             return int(KTMessageBox::Cancel);
         });
+
+        QSpinBox* zoom = main->GetShortcutBar()->GetZoomField();
+        if (c.field) {
+            zoom->setFocus();
+            ASSERT_EQ(top->focusWidget(), zoom);
+        }
+        // Once the file chooser of a command in line was answered, the write
+        // behind it runs its own loop: typed there.
+        QTimer writing;
+        writing.setInterval(0);
+        QObject::connect(&writing, &QTimer::timeout, main, [&] {
+            if (KTKernelTesting::FileDialogCalls().isEmpty() || !KTInputLine::MustWait())
+                return;
+            writing.stop();
+            type(c.duringWrite);
+        });
+        if (!c.duringWrite.empty()) {
+            // The file chooser, then the question whether to flatten for
+            // the flat format.
+            KTKernelTesting::AnswerFileDialog({path});
+            KTKernelTesting::AnswerDialog(1);
+            writing.start();
+        }
 
         if (c.work == Stroke) {
             KestHistoryHold finishing(history);
@@ -4691,14 +4778,27 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
             KTKernelTesting::SetEnabled(true);
             EXPECT_TRUE(inProgress) << "typed while the progress window runs";
         }
-        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+        if (busyWindow) {
+            ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(history));
+        }
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
         Settle();
+        EXPECT_FALSE(writing.isActive()) << "typed during the write";
 
-        ASSERT_NE(WindowOf(busy), nullptr) << "the busy document stays open";
-        EXPECT_EQ(VLTest::HistoryRows(history, 1), c.rows);
-        EXPECT_EQ(history->index(), c.index);
+        if (c.open == 0) {
+            EXPECT_EQ(WindowOf(busy), nullptr) << "closed once written";
+        } else {
+            ASSERT_NE(WindowOf(busy), nullptr) << "the busy document stays open";
+            EXPECT_EQ(VLTest::HistoryRows(history, 1), c.rows);
+            EXPECT_EQ(history->index(), c.index);
+            if (c.field) {
+                const QLineEdit* text = zoom->findChild<QLineEdit*>();
+                ASSERT_NE(text, nullptr);
+                EXPECT_FALSE(zoom->cleanText().isEmpty());
+                EXPECT_EQ(text->selectedText(), zoom->cleanText()) << "Ctrl+A selected the field's number";
+            }
+        }
         EXPECT_EQ(askedAt, c.askedAt);
         EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), c.askedAt < 0 ? 0 : 1);
         EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), c.open);
@@ -4713,7 +4813,9 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
             // the fill was undone: grey with the stroke.
             const bool withFill = c.index == 2;
             EXPECT_EQ(written.pixel(30, 20), withFill ? qRgba(0, 200, 0, 255) : qRgba(128, 128, 128, 255));
-            EXPECT_EQ(busy->GetDocumentState(), 0);
+            if (c.open > 0) {
+                EXPECT_EQ(busy->GetDocumentState(), 0);
+            }
         }
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -4722,6 +4824,7 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
             if (document && WindowOf(document))
                 document->SetDocumentState(0);
         }
+        other = nullptr;
         EXPECT_TRUE(main->CloseAllDocuments());
         Settle();
     }

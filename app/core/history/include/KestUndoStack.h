@@ -135,6 +135,9 @@ public:
     // A work hold, or a step asked for now would wait: the program's line
     // of commands is held or has commands waiting.
     bool IsBusy() const;
+    // Busy with work of this history's own: a work hold of it, or a step of
+    // it waiting in the program's line (work in another document is not).
+    bool HasWorkOfItsOwn() const;
 
     // The sign of a refused step, the tip at the pointer and stepRefused(),
     // for a step asked for elsewhere (a history row clicked while the

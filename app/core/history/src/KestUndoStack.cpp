@@ -621,6 +621,11 @@ bool KestUndoStack::IsBusy() const
     return d->holds > 0 || KTInputLine::MustWait();
 }
 
+bool KestUndoStack::HasWorkOfItsOwn() const
+{
+    return d->holds > 0 || KTInputLine::IsWaiting(d->steps.get());
+}
+
 void KestUndoStack::ShowRefusal()
 {
     d->Refuse();

@@ -98,12 +98,15 @@ public:
     void OnResolutionScalingChanged(bool enabled, int value);
     bool AskToSave(QWidget* window, VLOpenDocument* open);
 
-    // A close or quit asked while the program is busy (a filter being
-    // applied, a stroke being recorded) waits in the program's line of
-    // commands, with the busy cursor, and is asked for again at its turn:
-    // the question then comes as it would have. One asked
-    // while a tool's session keeps the document locked without work under
-    // way is refused with a message, since nothing would end it by itself.
+    // A close of a document that is busy itself (its history held by work,
+    // or steps of it waiting), and a quit while anything is busy, waits in
+    // the program's line of commands, with the busy cursor, and is asked for
+    // again at its turn: the question then comes as it would have, and
+    // takes with it only what the line gives it. A close of a document not
+    // busy itself is carried out at once, whatever other documents do. One
+    // asked while a tool's session keeps the document locked without work
+    // under way is refused with a message, since nothing would end it by
+    // itself.
     enum CloseRequest
     {
         CloseOneWindow,
@@ -114,7 +117,7 @@ public:
     // the request waits or is refused as above.
     bool TakesCloseNow(QWidget* window, KTDocumentInterface* document);
     void WaitToClose(QWidget* window);
-    void RunWaitingClose();
+    void RunWaitingClose(const int* ticket);
     // The request being served: set by the close, close-all and quit roads
     // for the questions they ask.
     CloseRequest closeRequest = CloseOneWindow;
@@ -127,7 +130,8 @@ public:
         std::weak_ptr<int> ticket;
         bool Waiting() const { return !ticket.expired(); }
     };
-    WaitingClose waitingClose;
+    // In the order asked; each its own command in the line.
+    QList<WaitingClose> waitingCloses;
     bool AskToCloseBatch(KTBatchView* view);
     // A termination signal: the changed documents are backed up, the backups
     // kept for the next start, and every window closes without a question.
