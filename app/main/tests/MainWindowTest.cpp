@@ -4692,6 +4692,8 @@ TEST_F(MainWindowTest, KeysTypedWhileBusyAreCarriedOutInTheOrderTyped)
          {"Brush tool", "Brush tool"}, 1, -1, 1, false},
         {"Ctrl+W, Ctrl+Z, Ctrl+Z while a stroke finishes: the question first", Stroke, {close, undo, undo}, false,
          {"Brush tool", "Brush tool"}, 2, 2, 1, false},
+        {"Ctrl+W, then Edit > Undo clicked, while a stroke finishes: the question first, which takes the undo",
+         Stroke, {close, clickUndo}, false, {"Brush tool", "Brush tool"}, 2, 2, 1, false},
         {"Ctrl+W, Ctrl+Z, Ctrl+Z during a fill's progress window: the question first", Fill, {close, undo, undo},
          false, {"Brush tool", filled}, 2, 2, 1, false},
         {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z during a fill's progress window: one undo", Fill, {undo, redo, undo}, false,

@@ -136,7 +136,8 @@ public:
     // of commands is held or has commands waiting.
     bool IsBusy() const;
     // Busy with work of this history's own: a work hold of it, or a step of
-    // it waiting in the program's line (work in another document is not).
+    // it that a command asked for now would wait behind in the program's
+    // line (work in another document is not).
     bool HasWorkOfItsOwn() const;
 
     // The sign of a refused step, the tip at the pointer and stepRefused(),

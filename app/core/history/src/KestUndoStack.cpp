@@ -623,7 +623,9 @@ bool KestUndoStack::IsBusy() const
 
 bool KestUndoStack::HasWorkOfItsOwn() const
 {
-    return d->holds > 0 || KTInputLine::IsWaiting(d->steps.get());
+    // Steps behind the command being carried out came after it: they are
+    // no reason for it to wait.
+    return d->holds > 0 || (KTInputLine::MustWait() && KTInputLine::IsWaiting(d->steps.get()));
 }
 
 void KestUndoStack::ShowRefusal()
