@@ -342,6 +342,11 @@ private:
     bool m_bStylizingChanged = false;
     bool m_bStylizing = false;
     bool m_bStylizationAllowed = true;
+    // While stylisation is blocked (a stroke runs): the document blocked
+    // and the user's style switch for it, which the block's own "off" must
+    // not replace when the panel shows that document again.
+    QPointer<KTDocumentInterface> m_styleBlockedDocument;
+    bool m_styleChoice = false;
     bool m_layerOrderBlocked = false;
     bool m_pathOrderBlocked = false;
 

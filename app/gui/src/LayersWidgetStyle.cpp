@@ -235,7 +235,8 @@ void LayersWidget::ShowDocumentStyle()
     m_pStyleName->show();
     {
         const QSignalBlocker blocker(m_pStyleEnable);
-        m_pStyleEnable->setChecked(document->IsStyleEnabled());
+        const bool blocked = !m_bStylizationAllowed && m_styleBlockedDocument == document;
+        m_pStyleEnable->setChecked(blocked ? m_styleChoice : document->IsStyleEnabled());
     }
     m_pStyleEnable->show();
     m_pStyleTopLabel->show();
@@ -269,6 +270,9 @@ void LayersWidget::OnStyleNameChanged(const QString& name)
 void LayersWidget::OnStyleToggled(bool on)
 {
     KTDocumentInterface* document = Document();
+    // Switched while blocked: taken once the block ends.
+    if (!m_bStylizationAllowed && document && document == m_styleBlockedDocument)
+        m_styleChoice = on;
     if (!m_bStylizationAllowed || !document || on == document->IsStyleEnabled())
         return;
     document->SetStyleEnabled(on);
@@ -279,18 +283,31 @@ void LayersWidget::OnStyleToggled(bool on)
 
 void LayersWidget::OnBlockStylization(bool block)
 {
+    const bool wasBlocked = !m_bStylizationAllowed;
     m_bStylizationAllowed = !block;
-    KTDocumentInterface* document = Document();
-    if (!document)
-        return;
-    if (!block) {
-        document->BlockStylization(false);
-        document->SetStyleEnabled(m_pStyleEnable->isChecked());
-    } else {
+    // The block belongs to the document it was taken for, whichever the
+    // panel shows when it ends (another window may have come to the front
+    // or gone meanwhile).
+    if (block) {
+        KTDocumentInterface* document = Document();
+        if (!wasBlocked || !m_styleBlockedDocument) {
+            m_styleBlockedDocument = document;
+            m_styleChoice = document && m_pStyleEnable->isChecked();
+        }
+        if (!document)
+            return;
         document->SetStyleEnabled(false);
         document->BlockStylization(true);
+    } else {
+        KTDocumentInterface* document = m_styleBlockedDocument ? m_styleBlockedDocument.data() : Document();
+        m_styleBlockedDocument = nullptr;
+        if (!document)
+            return;
+        document->BlockStylization(false);
+        document->SetStyleEnabled(wasBlocked ? m_styleChoice : m_pStyleEnable->isChecked());
     }
-    m_pBlendingState->setVisible(block ? document->IsStylizing() : document->IsInBlending());
+    if (KTDocumentInterface* shown = Document())
+        m_pBlendingState->setVisible(block ? shown->IsStylizing() : shown->IsInBlending());
 }
 
 void LayersWidget::SetStyleVisibilityAction(QAction* action)

@@ -835,6 +835,64 @@ TEST_F(LayersPanelTest, TheAdjustmentPanelRecordsOneRowPerRun)
     EXPECT_TRUE(panel->GetVisibilityAction()->isEnabled());
 }
 
+// A document shown again while a stroke blocks its stylisation (another
+// document's window closed meanwhile, the panel bound anew), or while the
+// panel shows another document, keeps the user's style switch: the block's
+// own "off" is never taken for the user's choice, and unblocking gives the
+// style back to the document that was blocked.
+TEST_F(LayersPanelTest, TheStyleSwitchSurvivesTheDocumentShownAgainWhileBlocked)
+{
+    Bind(Make(1));
+    QCheckBox* style = W<QCheckBox>("m_pStyleEnable");
+    KTDocumentInterface* styled = document;
+    VLDocumentView* styledView = view;
+    const auto styleIs = [](KTDocumentInterface* shown, bool on) {
+        QSignalSpy reported(shown, &KTDocumentInterface::StyleStateChanged);
+        while (shown->IsStyleEnabled() != on) {
+            if (!reported.wait(VLTest::Scaled(VLGuiTest::kTimeout)))
+                return false;
+        }
+        return VLGuiTest::WaitUntilQuiet(shown, [&] { return shown->IsStyleEnabled() == on; });
+    };
+    style->setChecked(true);
+    ASSERT_TRUE(styleIs(styled, true));
+
+    struct Case
+    {
+        const char* what;
+        bool other; // another document shown while blocked, then this one
+    };
+    for (const Case& c : {Case{"shown again", false}, Case{"another shown, then this one again", true}}) {
+        SCOPED_TRACE(c.what);
+        panel->BlockStylization(true);
+        ASSERT_TRUE(styleIs(styled, false)) << "off while the stroke runs";
+        panel->setDocumentView(nullptr);
+        if (c.other) {
+            Bind(Make(1));
+            panel->setDocumentView(nullptr);
+        }
+        panel->setDocumentView(styledView);
+        document = styled;
+        view = styledView;
+        Settle();
+        EXPECT_TRUE(style->isChecked()) << "the user's switch, not the block's";
+        panel->BlockStylization(false);
+        EXPECT_TRUE(styleIs(styled, true)) << "the style is back once unblocked";
+        EXPECT_TRUE(style->isChecked());
+    }
+
+    // Unblocked while the panel shows another document: the blocked one
+    // gets its style back, the other is left as it was.
+    panel->BlockStylization(true);
+    ASSERT_TRUE(styleIs(styled, false));
+    Bind(Make(1));
+    KTDocumentInterface* other = document;
+    const bool otherStyle = other->IsStyleEnabled();
+    panel->BlockStylization(false);
+    EXPECT_TRUE(styleIs(styled, true));
+    EXPECT_EQ(other->IsStyleEnabled(), otherStyle);
+}
+
 TEST_F(LayersPanelTest, TheStyleSwitchWaitsForUnblockingAndTheWarningCoalesces)
 {
     Bind(Make(1));
