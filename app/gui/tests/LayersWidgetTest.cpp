@@ -208,6 +208,18 @@ protected:
         return views.back().get();
     }
 
+    // Whether the document's style comes to be on or off: the blending
+    // thread reports the style state it took, queued to this thread.
+    static bool StyleIs(KTDocumentInterface* shown, bool on)
+    {
+        QSignalSpy reported(shown, &KTDocumentInterface::StyleStateChanged);
+        while (shown->IsStyleEnabled() != on) {
+            if (!reported.wait(VLTest::Scaled(VLGuiTest::kTimeout)))
+                return false;
+        }
+        return VLGuiTest::WaitUntilQuiet(shown, [&] { return shown->IsStyleEnabled() == on; });
+    }
+
     void Bind(KTDocumentInterface* shown)
     {
         document = shown;
@@ -846,14 +858,7 @@ TEST_F(LayersPanelTest, TheStyleSwitchSurvivesTheDocumentShownAgainWhileBlocked)
     QCheckBox* style = W<QCheckBox>("m_pStyleEnable");
     KTDocumentInterface* styled = document;
     VLDocumentView* styledView = view;
-    const auto styleIs = [](KTDocumentInterface* shown, bool on) {
-        QSignalSpy reported(shown, &KTDocumentInterface::StyleStateChanged);
-        while (shown->IsStyleEnabled() != on) {
-            if (!reported.wait(VLTest::Scaled(VLGuiTest::kTimeout)))
-                return false;
-        }
-        return VLGuiTest::WaitUntilQuiet(shown, [&] { return shown->IsStyleEnabled() == on; });
-    };
+    const auto styleIs = [](KTDocumentInterface* shown, bool on) { return StyleIs(shown, on); };
     style->setChecked(true);
     ASSERT_TRUE(styleIs(styled, true));
 
@@ -897,16 +902,7 @@ TEST_F(LayersPanelTest, TheStyleSwitchWaitsForUnblockingAndTheWarningCoalesces)
 {
     Bind(Make(1));
     QCheckBox* style = W<QCheckBox>("m_pStyleEnable");
-    // The blending thread reports the style state it took, queued to this
-    // thread.
-    const auto styleIs = [this](bool on) {
-        QSignalSpy reported(document, &KTDocumentInterface::StyleStateChanged);
-        while (document->IsStyleEnabled() != on) {
-            if (!reported.wait(VLTest::Scaled(VLGuiTest::kTimeout)))
-                return false;
-        }
-        return VLGuiTest::WaitUntilQuiet(document, [&] { return document->IsStyleEnabled() == on; });
-    };
+    const auto styleIs = [this](bool on) { return StyleIs(document, on); };
     panel->BlockStylization(true);
     EXPECT_TRUE(panel->IsStylizationBlocked());
     ASSERT_TRUE(styleIs(false));
