@@ -512,10 +512,13 @@ void KTLayersListView::SetDocumentView(VLDocumentView* view)
     connect(document, &KTDocumentInterface::MaskEnabled, this, &KTLayersListView::OnMaskEnabled);
     connect(document, &KTDocumentInterface::ClippingMaskCreated, this, &KTLayersListView::OnClippingMaskCreated);
     connect(document, &KTDocumentInterface::ClippingMaskReleased, this, &KTLayersListView::OnClippingMaskReleased);
+    // As the document stands now: a lock taken while another document was
+    // bound, or given back meanwhile (a stroke that ended while a window
+    // closed), is not told again.
     if (document->GetLockState())
-        emit DocumentLocked();
+        OnDocumentLocked();
     else
-        emit DocumentUnlocked();
+        OnDocumentUnlocked();
     OnSetCanvasSize(document->GetDocumentSize());
 }
 

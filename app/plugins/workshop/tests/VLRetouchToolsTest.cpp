@@ -22,6 +22,7 @@
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "LayersWidget.h"
+#include "KTLayersListView.h"
 #include "KestUndoStack.h"
 #include "VLActivateAction.h"
 #include "VLToolGroupManager.h"
@@ -1343,6 +1344,36 @@ TEST_F(AtOnceTest, AStrokeAndCtrlTabTwiceOverTwoPicturesLeaveNothingBusy)
     second->SetDocumentState(0);
     EXPECT_TRUE(main->CloseAllDocuments());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Another picture's window closed while a stroke finishes (it closes at once,
+// not being busy itself) leaves the layers panel of the picture in front
+// usable once the stroke is recorded: its list was bound anew while the
+// picture was locked, and the unlock came meanwhile.
+TEST_F(AtOnceTest, AWindowClosedWhileAStrokeFinishesLeavesTheLayersPanelUsable)
+{
+    FreshPicture();
+    if (HasFatalFailure())
+        return;
+    KTDocumentInterface* first = document;
+    KTDocumentInterface* second = WhiteDocument(size);
+    second->SetDocumentState(0);
+    document = first;
+    main->ShowDocument(first);
+    Ready(brush);
+    if (HasFatalFailure())
+        return;
+    Released(line);
+    ASSERT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Finishing);
+    main->GetDocumentArea()->CloseDocument(WindowOf(second));
+    ASSERT_TRUE(WaitForCommit());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowOf(second), nullptr) << "closed at once";
+    EXPECT_FALSE(first->GetLockState());
+    KTLayersListView* list = LayersWidget::GetInstance()->GetLayersList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isEnabled()) << "the layers list takes clicks again";
 }
 
 // A tool key right after a stroke's release waits for the stroke's step and
