@@ -59,12 +59,11 @@ public:
     // The window this dialog belongs to, as described above (null: none).
     QWidget* OwnerWindow() const;
 
-    // Counts the modal runs, scripted ones too, of windows that take what
-    // is typed while they run (a question, a file chooser): keys typed after
-    // the stroke that opened one went to it. A window that keeps the
-    // shortcuts typed for the window behind it (a progress window) does
-    // not count.
-    static quint64 KeyTakingRuns();
+    // Tells the program's line of commands of a modal run, scripted ones
+    // too, of a window that takes what is typed while it runs (a question, a
+    // file chooser): the commands waiting behind the one that opened it
+    // would have gone to it. A window that keeps the shortcuts typed for the
+    // window behind it (a progress window) does not tell.
     static void NoteKeyTakingRun();
     // Whether what is typed into this window is kept for the window behind
     // it (a progress window) rather than taken by it.

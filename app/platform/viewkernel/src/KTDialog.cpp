@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <atomic>
 
 class KTDialogPrivate
 {
@@ -49,9 +48,6 @@ public:
 };
 
 namespace {
-
-// Modal runs of windows that take what is typed while they run.
-std::atomic<quint64> g_keyTakingRuns{0};
 
 QPointer<QWidget>& TopLevel()
 {
@@ -265,14 +261,8 @@ void KTDialog::Done(int result)
         deleteLater();
 }
 
-quint64 KTDialog::KeyTakingRuns()
-{
-    return g_keyTakingRuns.load();
-}
-
 void KTDialog::NoteKeyTakingRun()
 {
-    ++g_keyTakingRuns;
     KTInputLine::KeyTakingWindowCame();
 }
 
