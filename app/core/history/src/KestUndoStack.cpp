@@ -266,6 +266,12 @@ KestUndoStack::KestUndoStack(QObject* parent)
 
 KestUndoStack::~KestUndoStack()
 {
+    // The history no longer follows the line: its steps still waiting leave
+    // the line while it goes, and what that tells must not reach it (nor
+    // its listeners, which would ask the half-gone history about itself).
+    if (KTInputLine* line = KTInputLine::Instance())
+        disconnect(line, nullptr, this, nullptr);
+    d->steps.reset();
     // Work that still holds the history ends with it; the line goes on.
     for (; d->holds > 0; --d->holds)
         KTInputLine::Release();

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -675,29 +677,35 @@ TEST_F(UndoStackTest, ACommandInLineOutlivesClearAndItsStackButNotItsContext)
     EXPECT_FALSE(stack.IsBusy());
 }
 
-// Due steps (the hold gone, their turn of the loop not come yet) move before
-// a press that comes meanwhile, so an operation that the press starts finds
+// Steps that are due (nothing holds the history, their turn not come yet)
+// are carried out from the event loop, never inside the delivery of an
+// input event: a press that comes in the same turn waits behind them, finds
 // the history they leave and records its step after them.
-TEST_F(UndoStackTest, DueStepsMoveBeforeAPressThatComesInTheSameTurn)
+TEST_F(UndoStackTest, APressThatComesWhileStepsAreDueWaitsBehindThem)
 {
     stack.push(Command(QStringLiteral("Stroke"), 1));
     stack.push(Command(QStringLiteral("Fill"), 2));
     log.clear();
 
-    struct Receiver : QObject
+    struct Receiver : QWidget
     {
         std::function<void()> onPress;
-        bool event(QEvent* event) override
-        {
-            if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-                onPress();
-            return QObject::event(event);
-        }
+        void mousePressEvent(QMouseEvent*) override { onPress(); }
     } receiver;
+    receiver.resize(60, 40);
+    receiver.show();
     int indexAtPress = -1;
     receiver.onPress = [&] {
         indexAtPress = stack.index();
         stack.push(Command(QStringLiteral("Invert"), 3));
+    };
+    const auto click = [&receiver] {
+        const QPointF at(20, 20);
+        const QPointF global = receiver.mapToGlobal(at.toPoint());
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&receiver, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&receiver, &release);
     };
 
     {
@@ -705,8 +713,10 @@ TEST_F(UndoStackTest, DueStepsMoveBeforeAPressThatComesInTheSameTurn)
         stack.undo();
     }
     ASSERT_TRUE(stack.IsBusy());
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&receiver, &press);
+    click();
+    EXPECT_EQ(indexAtPress, -1) << "nothing carried out inside the press";
+    EXPECT_EQ(stack.index(), 2);
+    SettleHistory(stack);
     EXPECT_EQ(indexAtPress, 1);
     EXPECT_EQ(Rows(), QStringList({"Open", "Stroke", "Invert"}));
     EXPECT_FALSE(stack.IsBusy());
@@ -723,7 +733,7 @@ TEST_F(UndoStackTest, DueStepsMoveBeforeAPressThatComesInTheSameTurn)
     EXPECT_EQ(stack.index(), 1);
 
     // A due command that brings up a window taking the keys (a close's
-    // question) takes the press: typed after the close, it went there.
+    // question) takes the press: given after the close, it went there.
     int presses = 0;
     receiver.onPress = [&] { ++presses; };
     QObject context;
@@ -735,11 +745,36 @@ TEST_F(UndoStackTest, DueStepsMoveBeforeAPressThatComesInTheSameTurn)
             KTDialog::NoteKeyTakingRun();
         });
     }
-    QKeyEvent typedAfter(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&receiver, &typedAfter);
+    click();
+    SettleHistory(stack);
     EXPECT_TRUE(called);
     EXPECT_EQ(presses, 0);
     EXPECT_FALSE(stack.IsBusy());
+}
+
+// A history that goes while its steps wait in the line (its window closed
+// under a stroke): the steps leave the line with it, and its listeners, who
+// ask it about itself when it seems to change, hear nothing from the
+// half-gone history.
+TEST_F(UndoStackTest, AHistoryThatGoesWhileItsStepsWaitTellsItsListenersNothing)
+{
+    auto* doomed = new KestUndoStack;
+    doomed->push(Command(QStringLiteral("Stroke"), 1));
+    int asked = 0;
+    QObject::connect(doomed, &KestUndoStack::busyChanged, [doomed, &asked] {
+        ++asked;
+        doomed->canUndo();
+    });
+    {
+        KTInputLineHold work;
+        work.Take();
+        doomed->undo();
+    }
+    ASSERT_TRUE(KTInputLine::IsBusy()) << "the undo waits for its turn";
+    const int before = asked;
+    delete doomed;
+    EXPECT_EQ(asked, before);
+    EXPECT_FALSE(KTInputLine::IsBusy()) << "nothing of it left in the line";
 }
 
 // Redo takes a press while the history is busy, before anything is undone:
