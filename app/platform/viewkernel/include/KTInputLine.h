@@ -1,44 +1,55 @@
 #pragma once
 
-// The one line of the user's commands that come while the program is busy.
+// The one line of the user's input that comes while the program is busy.
 //
-// Work that ends by itself (a stroke being recorded, a filter applied behind
-// its wait, a fill behind its progress window) holds the line from its start
-// until its step is in. Every command the user gives meanwhile joins the
-// line in the order it came: an undo, redo or History click of any document,
-// a close or quit, a key that a shortcut of the program names, with or
-// without Control, typed anywhere in the program (also into a window a
-// progress window blocks), an entry clicked in a menu, on or off at the
-// click. Once nothing holds the line, the commands are carried out one by
-// one, each as it would have been carried out had it come then:
-// - a typed key goes to the widget that had the keyboard of the window it
-//   was typed for when that widget takes the key itself (a text field's
-//   Ctrl+A or a letter), else to the enabled action or shortcut object whose
-//   keys and context take it on that window; one whose owners are all off
+// Work that ends by itself (a stroke painted and then recorded, a filter
+// applied behind its wait, a fill behind its progress window) holds the line
+// from its start until its step is in. Every command the user gives
+// meanwhile joins the line in the order it came: an undo, redo or History
+// click of any document, a close or quit, a key that a shortcut of the
+// program names, with or without Control, typed anywhere in the program
+// (also into a window a progress window blocks), an entry clicked in a menu,
+// on or off at the click, and a press of the mouse or the pen with the moves
+// and the release that follow it. While commands wait, every key typed into
+// a window of the program joins them too (a letter, a modifier, a repeat, a
+// release), as the window system would have kept it. Once nothing holds the
+// line, the commands are carried out one by one, on a turn of the event
+// loop of their own, never inside the delivery of an input event, each as
+// it would have been carried out had it come then:
+// - a typed key goes to the widget that had the keyboard of its window when
+//   it was typed (the one a press before it left the keyboard to) when that
+//   widget takes the key itself (a text field's Ctrl+A or a letter), else to
+//   the enabled action or shortcut object whose keys and context take it on
+//   that window, else as it is to that widget; one whose owners are all off
 //   then is refused with a tip at the pointer, and so is a menu entry still
 //   off at its turn;
-// - a command that starts new work of its own (Last filter, a fill) holds
-//   the line again, and the commands behind it wait for that work too;
-// - what a command posts (a document switch, the commands' states) is in
-//   before the next one is carried out;
+// - a kept press goes to the window it was pressed in, at its screen point,
+//   so it reaches what is under its point then; one whose widget has gone
+//   (its picture's window closed) is dropped with its gesture;
+// - a command that starts new work of its own (Last filter, a fill, a
+//   stroke) holds the line again, and the commands behind it wait for that
+//   work too;
+// - what a command posts (a document switch, the commands' states, a closed
+//   window's deletion) is in before the next one is carried out;
 // - a window that takes the keys (a question, a file chooser) that a
 //   command brings up takes the commands waiting behind it at that moment
 //   with it, as it would have taken them had they come while it showed;
 //   what is given once it has gone (during the write that follows the
 //   chooser) waits in the line as usual;
-// - while a modal window is up (a message after the work) the line waits
-//   for it to end.
-// Between the end of the last hold and the turn of the event loop that
-// carries the commands out they are due: a key, button, tablet or touch
-// press anywhere in the program first lets them move, so the press finds
-// what they leave; one whose target they took away goes no further.
+// - while a modal window is up (a message after the work) or a menu is
+//   open, the line waits for it to end.
 //
-// A key kept in the line reaches no widget when it is typed. A key that the
-// widget with the keyboard takes itself goes to that widget alone, busy or
-// not; a key that no shortcut names (Escape, a modifier) and what acts on
-// the work itself (a progress window's Cancel) are handled at once.
+// A key or press kept in the line reaches no widget when it comes. What
+// acts on the work itself or answers a window that takes the keys is
+// handled at once: a progress window's Cancel (its Escape and Space too), a
+// question's buttons and keys, a menu. While only work holds the line (no
+// command waits), a key that the widget with the keyboard takes itself goes
+// to that widget alone, and a key no shortcut names (Escape, a modifier) is
+// handled at once.
 //
-// The line is made with the application, so it sees the first key of the
+// The line sees every event of the process before any filter or receiver
+// does (through the toolkit's notify hook, and as the application's first
+// filter for events handed straight to its notify); it is made with the application, so it sees the first key of the
 // process. It lives on the GUI thread and has no lock.
 
 #include <QKeySequence>
@@ -86,12 +97,6 @@ public:
     // when a command of the line brought it up, the commands waiting behind
     // that command go to it.
     static void KeyTakingWindowCame();
-    // For input that comes after the work before it has ended but before
-    // the line's turn (a press on the canvas that first finished a stroke):
-    // carries out what is due now. False when a command carried out brought
-    // up a window that took the input after it (a close's question): the
-    // input that asked goes no further.
-    static bool CatchUp();
 
     // What a typed stroke stands for: the toolkit's readings of the key for
     // the keyboard's layout, then the same without the keypad's flag, and
@@ -105,6 +110,8 @@ public:
     // enabled action or shortcut object takes any of its sequences.
     static bool CarryOut(QWidget* window, const QList<QKeySequence>& sequences);
 
+    // The same look at events handed straight to the application's notify
+    // (the tests' input does that), as its first filter.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
@@ -115,6 +122,8 @@ signals:
 
 private:
     explicit KTInputLine(QObject* parent);
+    // Every event of the process, before any filter or receiver sees it.
+    static bool SeeEvent(void** data);
     struct Private;
     Private* d;
 };

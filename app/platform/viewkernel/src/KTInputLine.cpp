@@ -17,16 +17,20 @@
 #include <QSet>
 #include <QShortcut>
 #include <QShortcutEvent>
+#include <QTabletEvent>
 #include <QThread>
 #include <QToolTip>
 #include <QWidget>
 #include <QWidgetAction>
+#include <QWindow>
 
 #include <QtGui/private/qkeymapper_p.h>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -197,8 +201,8 @@ bool ReachedFromMenuBar(const QMenu* menu, int depth = 0)
 
 } // namespace
 
-// A typed stroke as the line keeps it: what it stands for, and the key
-// itself for the widget that has the keyboard of its window at its turn.
+// A typed key as the line keeps it: what it stands for, the key itself, and
+// the widget that had the keyboard of its window when it was typed.
 struct KeptStroke
 {
     QList<QKeySequence> sequences;
@@ -208,6 +212,13 @@ struct KeptStroke
     quint32 scanCode = 0;
     quint32 virtualKey = 0;
     quint32 nativeModifiers = 0;
+    bool autoRepeat = false;
+    // A key's release, kept behind the commands as its press was.
+    bool release = false;
+    QPointer<QWidget> focus;
+    // Typed while a press waited in the line before it: the keyboard goes
+    // where that press leaves it.
+    bool afterPress = false;
 
     static KeptStroke Of(const QKeyEvent* event, QList<QKeySequence> sequences)
     {
@@ -219,6 +230,8 @@ struct KeptStroke
         stroke.scanCode = event->nativeScanCode();
         stroke.virtualKey = event->nativeVirtualKey();
         stroke.nativeModifiers = event->nativeModifiers();
+        stroke.autoRepeat = event->isAutoRepeat();
+        stroke.release = event->type() == QEvent::KeyRelease;
         return stroke;
     }
     // A stroke known by its sequence alone (one that a window the run
@@ -241,7 +254,173 @@ struct KeptStroke
     }
     QKeyEvent Event(QEvent::Type type) const
     {
-        return QKeyEvent(type, key, modifiers, scanCode, virtualKey, nativeModifiers, text);
+        return QKeyEvent(type, key, modifiers, scanCode, virtualKey, nativeModifiers, text, autoRepeat);
+    }
+};
+
+// A press that came while commands waited, with the moves and the release
+// that followed it, as the window system gave them.
+struct KeptGesture
+{
+    // The top-level window it was pressed in, and the widget it was given
+    // to there.
+    QPointer<QWidget> window;
+    QPointer<QWidget> pressedOn;
+    std::vector<std::unique_ptr<QInputEvent>> events;
+};
+
+namespace {
+
+bool IsPointerPress(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TabletPress;
+}
+
+bool IsPointerRelease(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonRelease || type == QEvent::TabletRelease;
+}
+
+// The buttons down after the event, and the one it is about.
+void ButtonsOf(const QEvent* event, Qt::MouseButton* button, Qt::MouseButtons* buttons)
+{
+    if (const auto* tablet = dynamic_cast<const QTabletEvent*>(event)) {
+        *button = tablet->button();
+        *buttons = tablet->buttons();
+        return;
+    }
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    *button = mouse->button();
+    *buttons = mouse->buttons();
+}
+
+// A tablet event shares its private part with its copies: one is made
+// afresh from its values.
+std::unique_ptr<QInputEvent> CopyOf(const QEvent* event)
+{
+    if (const auto* tablet = dynamic_cast<const QTabletEvent*>(event)) {
+        auto copy = std::make_unique<QTabletEvent>(
+            tablet->type(), tablet->posF(), tablet->globalPosF(), tablet->deviceType(), tablet->pointerType(),
+            tablet->pressure(), tablet->xTilt(), tablet->yTilt(), tablet->tangentialPressure(), tablet->rotation(),
+            tablet->z(), tablet->modifiers(), tablet->uniqueId(), tablet->button(), tablet->buttons());
+        copy->setTimestamp(tablet->timestamp());
+        return copy;
+    }
+    return std::make_unique<QMouseEvent>(*static_cast<const QMouseEvent*>(event));
+}
+
+QEvent::Type MouseTypeOf(QEvent::Type tablet)
+{
+    switch (tablet) {
+    case QEvent::TabletPress:
+        return QEvent::MouseButtonPress;
+    case QEvent::TabletRelease:
+        return QEvent::MouseButtonRelease;
+    default:
+        return QEvent::MouseMove;
+    }
+}
+
+// The keyboard goes with a press as the toolkit gives it: to the first
+// widget from the one pressed up to its window that takes the keyboard by a
+// click.
+void GiveFocusForPress(QWidget* pressed)
+{
+    for (QWidget* widget = pressed; widget; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus)) {
+            widget->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (widget->isWindow())
+            return;
+    }
+}
+
+// The widget a press at this screen point reaches now: the one it was
+// given to while that one still stands there, else the one under the point
+// in the window it was pressed in (another picture brought to the front
+// meanwhile). A window not on the screen has only the one it was given to.
+QWidget* PressedNow(QWidget* window, QWidget* pressedOn, const QPointF& global)
+{
+    if (!window->isVisible())
+        return pressedOn;
+    if (pressedOn && pressedOn->isVisible() && pressedOn->window() == window &&
+        pressedOn->rect().contains(pressedOn->mapFromGlobal(global.toPoint())))
+        return pressedOn;
+    QWidget* child = window->childAt(window->mapFromGlobal(global.toPoint()));
+    return child ? child : window;
+}
+
+// A kept event of a gesture as the window system would have handed it on
+// at its turn: the press goes to the widget under its screen point in the
+// window it was pressed in, the moves and the release follow the press
+// there, as the toolkit's own grab of a pressed button has it.
+void DeliverAtTurn(const KeptGesture& gesture, const QInputEvent* kept, QPointer<QWidget>* grab)
+{
+    QWidget* window = gesture.window;
+    const auto* tablet = dynamic_cast<const QTabletEvent*>(kept);
+    const auto* mouse = tablet ? nullptr : static_cast<const QMouseEvent*>(kept);
+    const QPointF global = tablet ? tablet->globalPosF() : mouse->screenPos();
+    const QPointF inWindow = global + QPointF(window->mapFromGlobal(QPoint(0, 0)));
+    if (IsPointerPress(kept->type()) || !*grab) {
+        *grab = PressedNow(window, gesture.pressedOn, global);
+        if (*grab && IsPointerPress(kept->type()))
+            GiveFocusForPress(*grab);
+    }
+    QWidget* target = *grab;
+    if (!target)
+        return;
+    const QPointF local = global + QPointF(target->mapFromGlobal(QPoint(0, 0)));
+    if (tablet) {
+        QTabletEvent event(tablet->type(), local, global, tablet->deviceType(), tablet->pointerType(),
+                           tablet->pressure(), tablet->xTilt(), tablet->yTilt(), tablet->tangentialPressure(),
+                           tablet->rotation(), tablet->z(), tablet->modifiers(), tablet->uniqueId(), tablet->button(),
+                           tablet->buttons());
+        event.setTimestamp(tablet->timestamp());
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(target, &event);
+        if (event.isAccepted() || !target)
+            return;
+        // Not taken as a pen's: the toolkit hands it on as the mouse.
+        QMouseEvent asMouse(MouseTypeOf(tablet->type()), local, inWindow, global, tablet->button(),
+                            tablet->buttons(), tablet->modifiers(), Qt::MouseEventSynthesizedByQt);
+        asMouse.setTimestamp(tablet->timestamp());
+        QCoreApplication::sendEvent(target, &asMouse);
+        return;
+    }
+    QMouseEvent event(mouse->type(), local, inWindow, global, mouse->button(), mouse->buttons(), mouse->modifiers(),
+                      mouse->source());
+    event.setTimestamp(mouse->timestamp());
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+// What tells one pointer event from another: the toolkit hands the
+// parents of a widget that does not take a press a mapped copy of it.
+struct PointerKey
+{
+    QEvent::Type type = QEvent::None;
+    ulong time = 0;
+    QPointF at;
+    int button = 0;
+    static PointerKey Of(const QEvent* event)
+    {
+        PointerKey key;
+        key.type = event->type();
+        key.time = static_cast<const QInputEvent*>(event)->timestamp();
+        if (const auto* tablet = dynamic_cast<const QTabletEvent*>(event)) {
+            key.at = tablet->globalPosF();
+            key.button = int(tablet->button());
+        } else {
+            key.at = static_cast<const QMouseEvent*>(event)->screenPos();
+            key.button = int(static_cast<const QMouseEvent*>(event)->button());
+        }
+        return key;
+    }
+    bool operator==(const PointerKey& other) const
+    {
+        return type == other.type && time == other.time && at == other.at && button == other.button;
     }
 };
 
@@ -251,6 +430,16 @@ struct KTInputLine::Private
     {
         QPointer<QObject> context;
         std::function<void()> run;
+        // A kept press with its gesture.
+        bool press = false;
+    };
+    // The pointer's state between a press and the release of its last
+    // button: passed to the widgets as it comes, or kept in the line.
+    enum class Pointer
+    {
+        Free,
+        Live,
+        Kept,
     };
 
     explicit Private(KTInputLine* owner) : q(owner) {}
@@ -263,12 +452,12 @@ struct KTInputLine::Private
         return holds > 0 || (!commands.isEmpty() && (!running || QThread::currentThread()->loopLevel() > runLevel));
     }
     bool IsBusy() const { return holds > 0 || !commands.isEmpty() || running; }
-    // Due: nothing holds the line and commands wait for their turn.
-    bool Due() const { return holds == 0 && !running && !commands.isEmpty(); }
+    // Commands wait for their turn: whatever comes now comes after them.
+    bool Queued() const { return !commands.isEmpty() && MustWait(); }
 
-    void Append(QObject* context, std::function<void()> command)
+    void Append(QObject* context, std::function<void()> command, bool press = false)
     {
-        commands.append(Command{context, std::move(command)});
+        commands.append(Command{context, std::move(command), press});
         if (!watched.contains(context)) {
             watched.insert(context);
             QObject::connect(context, &QObject::destroyed, q, [this, context] {
@@ -290,14 +479,14 @@ struct KTInputLine::Private
         QMetaObject::invokeMethod(q, [this] { Run(); }, Qt::QueuedConnection);
     }
 
-    // Carries out the commands in order while nothing holds the line. True
-    // when a command brought up a window that took the input after it.
-    bool Run()
+    // Carries out the commands in order while nothing holds the line, from
+    // a turn of the event loop of their own: never inside the delivery of
+    // an input event, whose receiver a command may close.
+    void Run()
     {
         scheduled = false;
         if (running)
-            return false;
-        bool took = false;
+            return;
         const auto settle = qScopeGuard([this] {
             if (commands.isEmpty())
                 ShowBusyCursor(false);
@@ -310,7 +499,13 @@ struct KTInputLine::Private
             // counts as well.
             if (QGuiApplication::modalWindow() && !KeepingDialog(QApplication::activeModalWidget())) {
                 waitingForModal = true;
-                return false;
+                return;
+            }
+            // A menu open (one a press opened runs a loop of its own inside
+            // that press): the commands wait for it to close.
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activePopupWidget()) {
+                waitingForPopup = true;
+                return;
             }
             Command command = commands.takeFirst();
             if (!command.context)
@@ -325,14 +520,13 @@ struct KTInputLine::Private
                 } catch (const std::exception& error) {
                     KT_KERNEL_LOG(QStringLiteral("A waiting command failed: %1").arg(QString::fromLocal8Bit(error.what())));
                 }
-                took = took || tookMeanwhile;
             }
             // What the command posted (a document switch, the commands'
-            // states) is in before the next one is carried out.
+            // states, a closed window's deletion) is in before the next one
+            // is carried out; no widget is receiving an event meanwhile.
             if (!commands.isEmpty())
                 QCoreApplication::sendPostedEvents();
         }
-        return took;
     }
 
     // A window that takes the keys came up while a command of the line was
@@ -355,6 +549,10 @@ struct KTInputLine::Private
         if (now == busy)
             return;
         busy = now;
+        // First of the application's filters again, ahead of those made
+        // since (the key hook's): a key the line keeps reaches none of them.
+        if (now)
+            QCoreApplication::instance()->installEventFilter(q);
         emit q->busyChanged(now);
     }
 
@@ -407,6 +605,7 @@ struct KTInputLine::Private
         QKeyEvent probe(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->nativeScanCode(),
                         key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
                         ushort(key->count()));
+        const DeliveryScope own(this);
         for (QWidget* up = widget; up; up = up->parentWidget()) {
             probe.ignore();
             static_cast<QObject*>(up)->event(&probe);
@@ -418,21 +617,29 @@ struct KTInputLine::Private
         return false;
     }
 
-    bool OnPress(QObject* watched)
+    // While the line hands on what it kept, or asks a widget about a key:
+    // those events are its own and pass. Input that comes in a loop the
+    // receiver runs meanwhile (a menu it opens) is the user's again.
+    struct DeliveryScope
     {
-        if (!Due())
-            return false;
-        const QPointer<QObject> target(watched);
-        const bool took = Run();
-        return took || target.isNull();
-    }
+        explicit DeliveryScope(Private* line) : line(line), before(line->deliveringAt)
+        {
+            line->deliveringAt = QThread::currentThread()->loopLevel();
+        }
+        ~DeliveryScope() { line->deliveringAt = before; }
+        DeliveryScope(const DeliveryScope&) = delete;
+        DeliveryScope& operator=(const DeliveryScope&) = delete;
+        Private* line;
+        int before;
+    };
+    bool Delivering() const { return deliveringAt >= 0 && deliveringAt == QThread::currentThread()->loopLevel(); }
 
     // The key press that follows a shortcut override the line kept is that
-    // stroke's own: it reaches no widget (an item view would select all on
+    // key's own: it reaches no widget (an item view would select all on
     // Ctrl+A at once, and the command run again at its turn).
     bool OnKeptPress(const QKeyEvent* key)
     {
-        if (!keptPress || delivering)
+        if (!keptPress || Delivering())
             return false;
         keptPress = false;
         return key->key() == keptKey && key->modifiers() == keptModifiers && key->timestamp() == keptTime;
@@ -444,6 +651,34 @@ struct KTInputLine::Private
         keptKey = key->key();
         keptModifiers = key->modifiers();
         keptTime = key->timestamp();
+    }
+
+    // The window of ours whose keys wait behind the commands waiting: every
+    // key typed there then (a letter into a field, a modifier, a repeat, a
+    // release) comes after them, as the window system would have kept it.
+    // Null for a window that takes its keys itself (a question, a menu) and
+    // for a progress window, whose Escape and Space act on the work.
+    QWidget* WindowKeptBehind(QWidget* widget, const QKeyEvent* key) const
+    {
+        if (!Queued() || key->key() == 0 || key->key() == Qt::Key_unknown || KeepingDialog(widget->window()))
+            return nullptr;
+        QWidget* window = WindowOfStroke(widget);
+        return window && window->isVisible() ? window : nullptr;
+    }
+
+    // A key typed into a progress window is its window's: the widget that
+    // has that window's keyboard gets it.
+    KeptStroke Keep(QWidget* typedOn, QWidget* window, const QKeyEvent* key, QList<QKeySequence> sequences) const
+    {
+        KeptStroke stroke = KeptStroke::Of(key, std::move(sequences));
+        stroke.focus = KeepingDialog(typedOn->window()) ? window->focusWidget() : typedOn;
+        stroke.afterPress = PressWaits();
+        return stroke;
+    }
+
+    bool PressWaits() const
+    {
+        return std::any_of(commands.begin(), commands.end(), [](const Command& command) { return command.press; });
     }
 
     // A stroke the line takes: one with Control or one that a shortcut of
@@ -465,7 +700,7 @@ struct KTInputLine::Private
         QList<QKeySequence> sequences = SequencesOf(key);
         if (!(key->modifiers() & Qt::ControlModifier) && !NamedByProgram(sequences))
             return false;
-        const KeptStroke stroke = KeptStroke::Of(key, std::move(sequences));
+        const KeptStroke stroke = Keep(widget, window, key, std::move(sequences));
         if (MustWait())
             SubmitStroke(window, stroke);
         else
@@ -481,7 +716,7 @@ struct KTInputLine::Private
     // line, as typed into that window.
     bool OnKeyWithoutKeyboard(QObject* watched, QKeyEvent* key)
     {
-        if (QApplication::activeWindow() || delivering)
+        if (QApplication::activeWindow() || Delivering())
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->isVisible())
@@ -492,22 +727,31 @@ struct KTInputLine::Private
     bool OnOverride(QObject* watched, QKeyEvent* key)
     {
         keptPress = false;
-        if (Due()) {
-            const QPointer<QObject> target(watched);
-            if (Run()) {
-                // Taken by the window a command brought up: no shortcut
-                // answers it too.
-                key->accept();
-                return true;
-            }
-            if (!target)
-                return true;
-        }
-        if (!MustWait() || delivering || !TakeStroke(watched, key))
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || Delivering())
             return false;
+        if (QWidget* window = WindowKeptBehind(widget, key)) {
+            SubmitStroke(window, Keep(widget, window, key, SequencesOf(key)));
+        } else if (!MustWait() || !TakeStroke(watched, key)) {
+            return false;
+        }
         NoteKept(key);
         // Taken: no shortcut answers it now.
         key->accept();
+        return true;
+    }
+
+    // A key's release while commands wait comes after them too (the tools
+    // follow the keys held down: the Alt of an Alt+click).
+    bool OnRelease(QObject* watched, QKeyEvent* key)
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || Delivering())
+            return false;
+        QWidget* window = WindowKeptBehind(widget, key);
+        if (!window)
+            return false;
+        SubmitStroke(window, Keep(widget, window, key, {}));
         return true;
     }
 
@@ -520,38 +764,180 @@ struct KTInputLine::Private
             // Typed while the program was idle, a stroke whose commands are
             // all off does nothing; one kept while busy says why it did
             // nothing.
-            bool named = false;
-            for (const QKeySequence& sequence : stroke.sequences)
-                OwnersOf(sequence, target, target->focusWidget(), &named);
-            if (named)
-                Refuse(stroke.sequences.first().toString(QKeySequence::NativeText));
+            Refuse(stroke.sequences.first().toString(QKeySequence::NativeText));
         });
     }
 
-    // As typed into the window: the widget that has its keyboard (it keeps
-    // it while the window is not in front) gets a key it takes itself, the
-    // shortcuts the rest.
+    // As typed into the window: the widget that had its keyboard when the
+    // key was typed (the one a press before it left it to) gets a key it
+    // takes itself, the shortcuts the rest; a key no shortcut names goes to
+    // that widget as it is. False when the shortcuts that name it are off.
     bool CarryOutStroke(QWidget* window, const KeptStroke& stroke)
     {
-        QWidget* focus = window->focusWidget();
-        if (focus && focus->isVisible() && focus->isEnabled() && stroke.key != 0) {
-            QKeyEvent press = stroke.Event(QEvent::KeyPress);
-            if (TakenByWidget(focus, &press)) {
-                const QScopedValueRollback<bool> own(delivering, true);
-                QCoreApplication::sendEvent(focus, &press);
+        QWidget* focus = stroke.afterPress || !stroke.focus ? window->focusWidget() : stroke.focus.data();
+        const bool reachable = focus && focus->isVisible() && focus->isEnabled() && stroke.key != 0;
+        const DeliveryScope own(this);
+        if (stroke.release) {
+            if (reachable) {
                 QKeyEvent release = stroke.Event(QEvent::KeyRelease);
                 QCoreApplication::sendEvent(focus, &release);
-                return true;
             }
+            return true;
         }
-        return KTInputLine::CarryOut(window, stroke.sequences);
+        QKeyEvent press = stroke.Event(QEvent::KeyPress);
+        if (reachable && TakenByWidget(focus, &press)) {
+            QCoreApplication::sendEvent(focus, &press);
+            return true;
+        }
+        if (CarryOutFor(window, focus, stroke.sequences))
+            return true;
+        bool named = false;
+        for (const QKeySequence& sequence : stroke.sequences)
+            OwnersOf(sequence, window, focus, &named);
+        if (named)
+            return false;
+        if (reachable)
+            QCoreApplication::sendEvent(focus, &press);
+        return true;
+    }
+
+    // The first of the sequences that an enabled action or shortcut object
+    // takes on the window whose keyboard `focus` has.
+    static bool CarryOutFor(QWidget* window, const QWidget* focus, const QList<QKeySequence>& sequences)
+    {
+        for (const QKeySequence& sequence : sequences) {
+            bool named = false;
+            const QList<Owner> owners = OwnersOf(sequence, window, focus, &named);
+            if (owners.isEmpty())
+                continue;
+            QShortcutEvent event(sequence, owners.first().id, owners.size() > 1);
+            QCoreApplication::sendEvent(owners.first().object, &event);
+            return true;
+        }
+        return false;
+    }
+
+    // A press that comes while commands wait, or while work holds the line,
+    // joins it with the moves and the release that follow it; at its turn
+    // the whole gesture goes to its window as the window system would have
+    // given it then, so the press reaches what is under its point then. One
+    // whose widget went meanwhile (its picture's window closed) is dropped
+    // with its gesture. What acts on the work or answers a question (a
+    // progress window's Cancel, a question's buttons, a menu) is handled at
+    // once; so is the rest of a gesture whose press was.
+    bool OnPointer(QObject* watched, QEvent* event)
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || Delivering())
+            return false;
+        // The same event handed on to the parents of a widget that did not
+        // take it (the toolkit maps a copy for each): let pass already.
+        const PointerKey key = PointerKey::Of(event);
+        if (key == lastPassed)
+            return false;
+        const bool kept = KeepPointer(widget, event);
+        if (!kept)
+            lastPassed = key;
+        return kept;
+    }
+
+    bool KeepPointer(QWidget* widget, QEvent* event)
+    {
+        const QEvent::Type type = event->type();
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::MouseButtons buttons;
+        ButtonsOf(event, &button, &buttons);
+        // A press with no other button down begins a gesture: one before it
+        // whose release never came is over. One given to the widgets as it
+        // came goes on there at once: its receiver ends what the lost
+        // release left open (a stroke still painting holds the line).
+        const bool initial = IsPointerPress(type) && !(buttons & ~Qt::MouseButtons(button));
+        if (initial && pointer == Pointer::Live)
+            return false;
+        if (initial)
+            EndGesture();
+        switch (pointer) {
+        case Pointer::Live:
+            if ((IsPointerRelease(type) || !IsPointerPress(type)) && buttons == Qt::NoButton)
+                pointer = Pointer::Free;
+            return false;
+        case Pointer::Kept:
+            // The pointer moved over the window with no button down: the
+            // gesture's release went elsewhere.
+            if (!IsPointerPress(type) && !IsPointerRelease(type) && buttons == Qt::NoButton) {
+                EndGesture();
+                return false;
+            }
+            gesture->events.push_back(CopyOf(event));
+            if (IsPointerRelease(type) && buttons == Qt::NoButton)
+                EndGesture();
+            event->accept();
+            return true;
+        case Pointer::Free:
+            break;
+        }
+        if (!IsPointerPress(type))
+            return false;
+        if (!MustWait() || TakesPressesAtOnce(widget)) {
+            pointer = Pointer::Live;
+            return false;
+        }
+        auto kept = std::make_shared<KeptGesture>();
+        kept->window = widget->window();
+        kept->pressedOn = widget;
+        kept->events.push_back(CopyOf(event));
+        gesture = kept;
+        pointer = Pointer::Kept;
+        Append(widget, [this, kept] { Replay(kept); }, true);
+        event->accept();
+        return true;
+    }
+
+    static bool TakesPressesAtOnce(const QWidget* widget)
+    {
+        const QWidget* window = widget->window();
+        if (window->windowType() == Qt::Popup || KeepingDialog(window))
+            return true;
+        // A question up: its buttons answer it, and the windows it blocks
+        // take nothing.
+        return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+    }
+
+    // The gesture still being given keeps what comes, replayed or dropped
+    // with it; the next press begins anew.
+    void EndGesture()
+    {
+        gesture.reset();
+        pointer = Pointer::Free;
+    }
+
+    void Replay(const std::shared_ptr<KeptGesture>& kept)
+    {
+        QWidget* window = kept->window;
+        const bool open = gesture == kept;
+        if (!window)
+            return;
+        {
+            const DeliveryScope own(this);
+            QPointer<QWidget> grab;
+            // By index: a loop the press runs (a menu it opens) may add the
+            // moves that come meanwhile.
+            for (size_t i = 0; i < kept->events.size() && kept->window; ++i)
+                DeliverAtTurn(*kept, kept->events[i].get(), &grab);
+        }
+        // Its button still held: the rest of the gesture goes where the
+        // toolkit now sends it, the widget that took the press.
+        if (open && gesture == kept) {
+            gesture.reset();
+            pointer = Pointer::Live;
+        }
     }
 
     // An entry of the program's menus clicked while the line is busy joins
     // it; the menus close as after any click.
     bool OnMenuRelease(QObject* watched, QMouseEvent* mouse)
     {
-        if (!MustWait() || mouse->button() != Qt::LeftButton)
+        if (!MustWait() || mouse->button() != Qt::LeftButton || Delivering())
             return false;
         auto* menu = qobject_cast<QMenu*>(watched);
         if (!menu || !ReachedFromMenuBar(menu))
@@ -590,6 +976,60 @@ struct KTInputLine::Private
         emit q->commandRefused();
     }
 
+    // Every event of the process passes here before any filter or receiver
+    // sees it; true when the line keeps it.
+    bool Filter(QObject* receiver, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::WindowBlocked:
+            // A modal window of the toolkit's own (not one of our dialogs,
+            // which say when they come) brought up by a command; a progress
+            // window keeps the keys for the window behind it instead.
+            if (receiver->isWidgetType() && !KeepingDialog(QApplication::activeModalWidget()))
+                KeyTakingWindowCame();
+            return false;
+        case QEvent::WindowUnblocked:
+            if (waitingForModal) {
+                waitingForModal = false;
+                if (holds == 0 && !commands.isEmpty())
+                    Schedule();
+            }
+            return false;
+        case QEvent::Hide:
+            if (waitingForPopup && receiver->isWidgetType() &&
+                static_cast<QWidget*>(receiver)->windowType() == Qt::Popup) {
+                waitingForPopup = false;
+                if (holds == 0 && !commands.isEmpty())
+                    Schedule();
+            }
+            return false;
+        case QEvent::ShortcutOverride:
+            return OnOverride(receiver, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress:
+            return OnKeptPress(static_cast<QKeyEvent*>(event)) ||
+                   OnKeyWithoutKeyboard(receiver, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease:
+            return OnRelease(receiver, static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            // The press on the menu was the menu's own.
+            if (pointer != Pointer::Kept && OnMenuRelease(receiver, static_cast<QMouseEvent*>(event))) {
+                if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+                    EndGesture();
+                return true;
+            }
+            return OnPointer(receiver, event);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return OnPointer(receiver, event);
+        default:
+            return false;
+        }
+    }
+
     KTInputLine* q;
     int holds = 0;
     QList<Command> commands;
@@ -602,20 +1042,93 @@ struct KTInputLine::Private
     bool busy = false;
     bool cursorShown = false;
     bool waitingForModal = false;
+    bool waitingForPopup = false;
     // While a command is carried out: whether a window that takes the keys
     // came up meanwhile.
     bool tookMeanwhile = false;
-    // While a kept stroke is handed to the widget with the keyboard.
-    bool delivering = false;
+    // The loop level at which the line hands on what it kept, -1 while it
+    // does not.
+    int deliveringAt = -1;
     // The last stroke kept at its shortcut override, until its press.
     bool keptPress = false;
     int keptKey = 0;
     Qt::KeyboardModifiers keptModifiers;
     ulong keptTime = 0;
+    Pointer pointer = Pointer::Free;
+    // The kept gesture still being given (its button held).
+    std::shared_ptr<KeptGesture> gesture;
+    // The last input event the notify hook looked at and let pass: the
+    // application's filters see it next, and the line does not again.
+    const QEvent* passed = nullptr;
+    PointerKey lastPassed;
+    QEvent::Type passedType = QEvent::None;
+    ulong passedTime = 0;
 };
+
+namespace {
+
+KTInputLine* g_line = nullptr;
+
+} // namespace
+
+// On the GUI thread only: the events of other threads are not the user's.
+bool KTInputLine::SeeEvent(void** data)
+{
+    KTInputLine* line = g_line;
+    auto* receiver = static_cast<QObject*>(data[0]);
+    auto* event = static_cast<QEvent*>(data[1]);
+    if (!line || !receiver || !event)
+        return false;
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+    case QEvent::Hide:
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        break;
+    default:
+        return false;
+    }
+    if (QThread::currentThread() != line->thread())
+        return false;
+    if (!line->d->Filter(receiver, event)) {
+        if (const auto* input = dynamic_cast<const QInputEvent*>(event)) {
+            line->d->passed = event;
+            line->d->passedType = event->type();
+            line->d->passedTime = input->timestamp();
+        }
+        return false;
+    }
+    *static_cast<bool*>(data[2]) = true;
+    return true;
+}
+
+bool KTInputLine::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* input = dynamic_cast<const QInputEvent*>(event);
+    if (!input || !watched)
+        return QObject::eventFilter(watched, event);
+    if (event == d->passed && event->type() == d->passedType && input->timestamp() == d->passedTime) {
+        d->passed = nullptr;
+        // The application sends a key press that is not the window system's
+        // its shortcut override only now: the press of a key kept there.
+        return event->type() == QEvent::KeyPress && d->OnKeptPress(static_cast<const QKeyEvent*>(event));
+    }
+    return d->Filter(watched, event);
+}
 
 KTInputLine::KTInputLine(QObject* parent) : QObject(parent), d(new Private(this))
 {
+    g_line = this;
+    QInternal::registerCallback(QInternal::EventNotifyCallback, SeeEvent);
     parent->installEventFilter(this);
 }
 
@@ -634,6 +1147,9 @@ Q_COREAPP_STARTUP_FUNCTION(MakeLine)
 
 KTInputLine::~KTInputLine()
 {
+    QInternal::unregisterCallback(QInternal::EventNotifyCallback, SeeEvent);
+    if (g_line == this)
+        g_line = nullptr;
     d->ShowBusyCursor(false);
     delete d;
 }
@@ -693,11 +1209,12 @@ void KTInputLine::SubmitStroke(QWidget* window, const QList<QKeySequence>& seque
     if (!window || sequences.isEmpty())
         return;
     KTInputLine* line = Instance();
-    const KeptStroke stroke = KeptStroke::Of(sequences);
+    KeptStroke stroke = KeptStroke::Of(sequences);
     if (!line) {
         CarryOut(window, sequences);
         return;
     }
+    stroke.afterPress = line->d->PressWaits();
     if (!line->d->MustWait()) {
         line->d->CarryOutStroke(window, stroke);
         return;
@@ -727,16 +1244,9 @@ void KTInputLine::DropWaiting()
     if (!line)
         return;
     line->d->commands.clear();
+    line->d->EndGesture();
     line->d->ShowBusyCursor(false);
     line->d->Settle();
-}
-
-bool KTInputLine::CatchUp()
-{
-    KTInputLine* line = Instance();
-    if (!line)
-        return true;
-    return !line->d->Due() || !line->d->Run();
 }
 
 QList<QKeySequence> KTInputLine::SequencesOf(QKeyEvent* event)
@@ -777,55 +1287,8 @@ QList<QKeySequence> KTInputLine::ProgramSequences(const QObject* except)
 
 bool KTInputLine::CarryOut(QWidget* window, const QList<QKeySequence>& sequences)
 {
-    if (!window)
-        return false;
     // The window's own focus widget: it keeps it while it is not in front.
-    const QWidget* focus = window->focusWidget();
-    for (const QKeySequence& sequence : sequences) {
-        bool named = false;
-        const QList<Owner> owners = OwnersOf(sequence, window, focus, &named);
-        if (owners.isEmpty())
-            continue;
-        QShortcutEvent event(sequence, owners.first().id, owners.size() > 1);
-        QCoreApplication::sendEvent(owners.first().object, &event);
-        return true;
-    }
-    return false;
-}
-
-bool KTInputLine::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::WindowBlocked:
-        // A modal window of the toolkit's own (not one of our dialogs, which
-        // say when they come) brought up by a command; a progress window
-        // keeps the keys for the window behind it instead.
-        if (!KeepingDialog(QApplication::activeModalWidget()))
-            d->KeyTakingWindowCame();
-        break;
-    case QEvent::WindowUnblocked:
-        if (d->waitingForModal) {
-            d->waitingForModal = false;
-            if (d->holds == 0)
-                d->Schedule();
-        }
-        break;
-    case QEvent::ShortcutOverride:
-        return d->OnOverride(watched, static_cast<QKeyEvent*>(event));
-    case QEvent::KeyPress:
-        return d->OnKeptPress(static_cast<QKeyEvent*>(event)) || d->OnPress(watched) ||
-               d->OnKeyWithoutKeyboard(watched, static_cast<QKeyEvent*>(event));
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TabletPress:
-    case QEvent::TouchBegin:
-        return d->OnPress(watched);
-    case QEvent::MouseButtonRelease:
-        return d->OnMenuRelease(watched, static_cast<QMouseEvent*>(event));
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
+    return window && Private::CarryOutFor(window, window->focusWidget(), sequences);
 }
 
 KTInputLineHold::~KTInputLineHold()

@@ -174,7 +174,7 @@ TEST(KTInputLineTest, AStrokeThatComesWhileNoWindowHasTheKeyboardIsNotLost)
 // held, with Control or without (a tool's letter, Alt+Backspace), and
 // reaches no widget meanwhile: an item view with the keyboard does not
 // select all on Ctrl+A at once. At its turn each is carried out once, as
-// typed then. A key no shortcut names goes on at once.
+// typed then. A key no shortcut names waits behind them as well.
 TEST(KTInputLineTest, EveryKeyAShortcutNamesWaitsAndReachesNoWidgetMeanwhile)
 {
     MenuWindow w;
@@ -195,11 +195,11 @@ TEST(KTInputLineTest, EveryKeyAShortcutNamesWaitsAndReachesNoWidgetMeanwhile)
         QTest::keyClick(list, Qt::Key_Down);
         Turn();
         EXPECT_TRUE(w.fired.isEmpty()) << "nothing while the work goes on";
-        EXPECT_EQ(list->selectedItems().size(), 1) << "the arrow moved; Ctrl+A reached no widget";
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << "Ctrl+A reached no widget, the arrow waits behind it";
     }
     Turn();
     EXPECT_EQ(w.fired, QStringList({"brush", "fill", "select all"}));
-    EXPECT_EQ(list->selectedItems().size(), 1) << "the shortcut took Ctrl+A, as when idle";
+    EXPECT_EQ(list->selectedItems().size(), 1) << "the shortcut took Ctrl+A, as when idle, then the arrow moved";
     EXPECT_FALSE(KTInputLine::IsBusy());
 }
 

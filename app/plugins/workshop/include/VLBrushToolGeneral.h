@@ -172,17 +172,13 @@ public:
 
 protected:
     // A stroke still finishing is painted and recorded before this returns
-    // (nothing while none is), and the commands that waited for it are
-    // carried out. False when one of them brought up a window that took the
-    // input after it (a close's question): the input that asked goes no
-    // further.
-    bool WaitForFinishingStroke();
+    // (nothing while none is). The commands that waited for it are carried
+    // out later, from the event loop; input that comes meanwhile waits
+    // behind them in the program's line.
+    void WaitForFinishingStroke();
     // The same for a press on the canvas, which first ends a stroke whose
-    // release was lost, and goes no further when the commands that waited
-    // changed what it was aimed at: another picture in front (the moves and
-    // the release still go to the view pressed, which the tool no longer
-    // watches) or another tool in effect.
-    bool FinishStrokeBeforePress();
+    // release was lost.
+    void FinishStrokeBeforePress();
     // Whether a press now may begin a stroke [the view's history neither
     // held by other work nor with steps waiting, which would move the
     // history under the stroke or be recorded after it]. While not, the idle
@@ -227,11 +223,15 @@ private:
     // Ends the stroke at a point of the canvas, as its release does.
     void EndStrokeAt(const QPointF& point);
     // A stroke still painting whose release never came (a press or a move
-    // without the button says so) ends at its last point.
+    // without the button says so, or a window came over the canvas, which
+    // takes the release) ends at its last point.
     void EndLostStroke();
     // Ends the running stroke at its last point and waits until it is
     // painted and recorded.
     void FinishStroke();
+    // While the pen paints on the view: a window coming over it ends the
+    // stroke at its last point (the release goes to that window).
+    void WatchForLostRelease(VLDocumentView* view);
     // The cursor the view shows now: the wait cursor while a stroke
     // finishes, the busy one while presses are refused, else the brush's.
     QCursor ShownCursor() const;

@@ -676,7 +676,7 @@ TEST_F(BrushToolBaseTest, WhatComesWhileAStrokeFinishesIsCarriedOutOnceTheStroke
 // its keys ask for them), end as made: each round is one undo, so the first
 // stroke stays, and a redo brings back the last round's stroke. Each press
 // comes while the steps of the round before still wait for its stroke: it
-// lets them move first instead of being refused while they wait.
+// waits behind them instead of being refused while they wait.
 TEST_F(BrushToolBaseTest, BackToBackRoundsOfAStrokeAndUndoRedoUndoKeepTheFirstStroke)
 {
     FreshCase();
@@ -699,8 +699,7 @@ TEST_F(BrushToolBaseTest, BackToBackRoundsOfAStrokeAndUndoRedoUndoKeepTheFirstSt
         History()->redo();
         History()->undo();
     }
-    ASSERT_TRUE(WaitForCommit());
-    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+    ASSERT_TRUE(WaitForLine());
     EXPECT_EQ(History()->index(), first);
     EXPECT_EQ(Pixel(100, 20), Black) << "the first stroke";
     for (int y : rounds)
@@ -711,9 +710,10 @@ TEST_F(BrushToolBaseTest, BackToBackRoundsOfAStrokeAndUndoRedoUndoKeepTheFirstSt
     ExpectNothingHeld();
 }
 
-// A press that first finishes the stroke before it lets the commands that
-// waited for that stroke move; one of them that asks a question (a close)
-// takes the press with it, as the question would have: no stroke begins.
+// A press while a stroke is recorded waits behind the commands that waited
+// for that stroke, and nothing of them is carried out inside it; one of
+// them that asks a question (a close) takes the press with it, as the
+// question would have: no stroke begins.
 TEST_F(BrushToolBaseTest, APressTakenByTheQuestionOfACommandThatWaitedForTheStrokeBeginsNothing)
 {
     FreshCase();
@@ -732,10 +732,12 @@ TEST_F(BrushToolBaseTest, APressTakenByTheQuestionOfACommandThatWaitedForTheStro
     });
     EXPECT_FALSE(asked) << "waits for the stroke";
     Press(QPointF(20, 90));
-    EXPECT_TRUE(asked);
-    EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle) << "the question took the press";
+    EXPECT_FALSE(asked) << "nothing carried out inside the press";
     MoveTo(QPointF(180, 90));
     QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(180, 90)));
+    ASSERT_TRUE(WaitForLine());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle) << "the question took the press";
     EXPECT_EQ(History()->count(), rows + 1);
     EXPECT_EQ(Pixel(100, 20), Black);
     EXPECT_EQ(Pixel(100, 90), White);
@@ -810,11 +812,12 @@ TEST_F(BrushToolBaseTest, AStrokeThatReplacesTheFinishingStrokesWorkerIsRecorded
 }
 
 // A press while the view's history waits for other work (a hold, as a long
-// operation takes it, with an undo waiting behind it) is refused, and the
-// canvas shows the busy cursor meanwhile: begun, the stroke would be what
-// that earlier undo takes back. Once the work is done the undo takes back
-// the step before, the brush cursor is back and a press paints.
-TEST_F(BrushToolBaseTest, APressWhileTheHistoryWaitsIsRefusedWithTheBusyCursor)
+// operation takes it, with an undo waiting behind it) begins nothing then,
+// and the canvas shows the busy cursor meanwhile: begun, the stroke would be
+// what that earlier undo takes back. It waits behind the undo: once the work
+// is done the undo takes back the step before, then the press paints its
+// stroke, and the brush cursor is back.
+TEST_F(BrushToolBaseTest, APressWhileTheHistoryWaitsPaintsAfterTheStepsBeforeIt)
 {
     ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
     const int row = History()->index();
@@ -830,13 +833,11 @@ TEST_F(BrushToolBaseTest, APressWhileTheHistoryWaitsIsRefusedWithTheBusyCursor)
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(100, 100)));
         EXPECT_EQ(Pixel(100, 40), White);
     }
-    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
-    EXPECT_EQ(History()->index(), row - 1);
-    EXPECT_EQ(Pixel(40, 60), White);
+    ASSERT_TRUE(WaitForLine());
+    EXPECT_EQ(History()->index(), row) << "the undo, then the press's stroke";
+    EXPECT_EQ(Pixel(40, 60), White) << "the step before taken back";
+    EXPECT_EQ(Pixel(100, 40), Black) << "the stroke painted after it";
     EXPECT_EQ(Viewport()->cursor().shape(), brushCursor);
-    ASSERT_TRUE(Stroke({QPointF(100, 20), QPointF(100, 100)}));
-    EXPECT_EQ(History()->index(), row);
-    EXPECT_EQ(Pixel(100, 40), Black);
     ExpectNothingHeld();
 }
 

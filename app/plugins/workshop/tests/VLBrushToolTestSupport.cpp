@@ -1,4 +1,6 @@
 #include "VLBrushToolTestSupport.h"
+
+#include "KTInputLine.h"
 #include "VLTestSupport.h"
 #include "VLHistoryWaits.h"
 
@@ -141,6 +143,11 @@ KTDocumentInterface* BrushToolTest::WhiteDocument(const QSize& size)
     VLDocumentView* view = View();
     view->resize(size.width() + 100, size.height() + 100);
     view->SetFactor(1.0, QPointF(0, 0));
+    // What the window's layout does on the next turn of the event loop is
+    // done now, so the points a test sends its strokes to stay on the
+    // canvas while a press waits in the program's line.
+    QCoreApplication::sendPostedEvents();
+    view->SetFactor(1.0, QPointF(0, 0));
     QItemSelectionModel* selection = view->GetLayerSelection();
     selection->select(view->GetModel()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return made;
@@ -205,6 +212,19 @@ bool BrushToolTest::WaitForCommit()
         if (!VLTest::WaitUntilHistoryIdle(view->GetHistory()))
             return false;
     return !painting || painting->GetPaintState() == VLBrushToolGeneral::Idle;
+}
+
+bool BrushToolTest::WaitForLine()
+{
+    for (int round = 0; round < 16; ++round) {
+        if (!WaitForCommit())
+            return false;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!KTInputLine::IsBusy() && (!painting || painting->GetPaintState() == VLBrushToolGeneral::Idle))
+            return true;
+    }
+    return false;
 }
 
 bool BrushToolTest::Stroke(const QList<QPointF>& points, Qt::MouseButton button)

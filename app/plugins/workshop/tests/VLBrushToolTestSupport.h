@@ -98,6 +98,11 @@ protected:
     // Waits for the painter's completion when a stroke is finishing, and
     // for the steps the history was asked for meanwhile.
     bool WaitForCommit();
+    // Until the program's line has carried out all it holds and the strokes
+    // it led to are recorded: a press that comes while a stroke finishes
+    // waits in the line and paints once the commands before it are carried
+    // out.
+    bool WaitForLine();
     QPoint ViewportPoint(const QPointF& scene) const;
     // The scene point the viewport point maps back to (what the tool gets).
     QPointF ScenePoint(const QPoint& viewport) const;

@@ -19,6 +19,7 @@
 #include "KTMessageBox.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
+#include "MdiTabBar.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "LayersWidget.h"
@@ -60,6 +61,9 @@
 #include "VLWorkshop.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QShortcut>
 #include <QItemSelectionModel>
 
 #include <opencv2/imgproc.hpp>
@@ -68,6 +72,12 @@
 #include <algorithm>
 
 using namespace VLBrushToolTest;
+
+// The toolkit's own delivery of a key's shortcut override, as its tests
+// use it: true when a shortcut took the key.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestamp, int key,
+                                               Qt::KeyboardModifiers modifiers, const QString& text, bool autorep,
+                                               ushort count);
 
 namespace retouch_tools_test {
 
@@ -1156,8 +1166,9 @@ TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInT
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(first.last()));
         ASSERT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Finishing);
         Press(second.first());
-        EXPECT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Painting) << "the second press is taken";
-        EXPECT_EQ(History()->index(), start + 1) << "the first stroke is recorded before the second begins";
+        EXPECT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Finishing)
+            << "the second press waits in the line for the first stroke's step";
+        EXPECT_EQ(History()->index(), start);
         for (int i = 1; i < second.size(); ++i)
             MoveTo(second.at(i));
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(second.last()));
@@ -1165,7 +1176,7 @@ TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInT
         EXPECT_TRUE(History()->IsBusy()) << "the undo waits for the stroke's step";
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-        ASSERT_TRUE(WaitForCommit());
+        ASSERT_TRUE(WaitForLine());
         settle();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(History()->count(), start + 3);
@@ -1187,7 +1198,7 @@ TEST_F(QuickHistoryTest, ASecondStrokeAndAnUndoRightAfterAStrokeAreCarriedOutInT
 // undo pairs) at once: each round is one undo, so every tool ends with its
 // first stroke and a canvas that shows what the document holds, and a redo
 // brings back the last round's stroke. Each press comes while the keys of
-// the round before still wait for its stroke; it lets them move first.
+// the round before still wait for its stroke; it waits behind them.
 TEST_F(QuickHistoryTest, BackToBackRoundsOfAStrokeAndItsKeysEndWithTheFirstStroke)
 {
     enum Key
@@ -1240,8 +1251,7 @@ TEST_F(QuickHistoryTest, BackToBackRoundsOfAStrokeAndItsKeysEndWithTheFirstStrok
                     History()->redo();
             }
         }
-        ASSERT_TRUE(WaitForCommit());
-        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(History()));
+        ASSERT_TRUE(WaitForLine());
         EXPECT_EQ(History()->index(), start + 1);
         EXPECT_EQ(Differences(Layer(1), afterFirst), std::make_pair(0, 0)) << "the first stroke stays";
         QString difference = CanvasDifference(document, View());
@@ -1319,16 +1329,18 @@ TEST_F(AtOnceTest, AStrokeAndCtrlTabTwiceOverTwoPicturesLeaveNothingBusy)
     Released(line);
     ASSERT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Finishing);
     Type(Qt::Key_Tab, Qt::ControlModifier);
-    // Pressed on the first picture, moved and released there.
+    // Pressed where the first picture is shown, moved and released there:
+    // it waits behind the Ctrl+Tab and lands on the picture that brings.
     Released({QPointF(40, 120), QPointF(120, 120), QPointF(200, 120)});
-    EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle) << "no stroke left open";
-    EXPECT_FALSE(second->GetLockState()) << "the other picture is not left busy";
+    EXPECT_EQ(secondHistory->count(), secondRows) << "nothing while the first stroke is recorded";
     Type(Qt::Key_Tab, Qt::ControlModifier);
     Type(Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(WaitForCommit());
-    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(firstHistory));
-    ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(secondHistory));
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(WaitForCommit());
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(firstHistory));
+        ASSERT_TRUE(VLTest::WaitUntilHistoryIdle(secondHistory));
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle);
     EXPECT_FALSE(first->GetLockState());
     EXPECT_FALSE(second->GetLockState());
@@ -1337,7 +1349,7 @@ TEST_F(AtOnceTest, AStrokeAndCtrlTabTwiceOverTwoPicturesLeaveNothingBusy)
     EXPECT_EQ(CurrentWindow()->GetView()->GetModel()->GetDocument(), first) << "the first picture in front";
     EXPECT_EQ(firstHistory->index(), start) << "its stroke undone";
     EXPECT_TRUE(firstHistory->canRedo());
-    EXPECT_EQ(secondHistory->count(), secondRows) << "nothing on the other picture";
+    EXPECT_EQ(secondHistory->count(), secondRows + 1) << "the second stroke on the picture Ctrl+Tab brought";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // Either picture closes at once.
     first->SetDocumentState(0);
@@ -1413,6 +1425,312 @@ TEST_F(AtOnceTest, AToolKeyRightAfterAStrokeChangesTheToolOnceTheStrokeIsRecorde
         EXPECT_FALSE(c.tool->IsActive());
         EXPECT_FALSE(KTInputLine::IsBusy());
     }
+}
+
+// What is typed or clicked while a stroke is painted or recorded waits
+// behind the commands before it and is carried out from the event loop in
+// the order given; a press waiting in line goes, at its turn, to what is
+// under its point then, with the moves and the release that followed it.
+class InputOrderTest : public AtOnceTest
+{
+protected:
+    // A stroke's points before a key typed with the button held, and after.
+    const QList<QPointF> before{QPointF(40, 80), QPointF(80, 80)};
+    const QList<QPointF> after{QPointF(120, 80), QPointF(160, 90), QPointF(200, 100)};
+
+    // The layer the stroke leaves when drawn alone on a fresh picture: the
+    // oracle of a whole stroke.
+    VLImageRGBA32 WholeStroke(VLBrushToolGeneral* tool)
+    {
+        FreshPicture();
+        Ready(tool);
+        EXPECT_TRUE(Stroke(before + after));
+        const VLImageRGBA32 layer = Layer(1);
+        Discard();
+        return layer;
+    }
+    void Discard()
+    {
+        for (QWidget* window : main->GetDocumentArea()->Documents())
+            if (auto* widget = qobject_cast<VLDocumentWidget*>(window))
+                widget->GetView()->GetModel()->GetDocument()->SetDocumentState(0);
+        EXPECT_TRUE(main->CloseAllDocuments());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static KestUndoStack* HistoryOf(VLDocumentWidget* window) { return window->GetView()->GetHistory(); }
+    // The platform's own first keys of a standard command (Ctrl+Z, Ctrl+F4
+    // or Ctrl+W, ...), typed into the window in front.
+    void Type(QKeySequence::StandardKey command)
+    {
+        const int first = QKeySequence(command)[0];
+        AtOnceTest::Type(Qt::Key(first & ~int(Qt::KeyboardModifierMask)),
+                         Qt::KeyboardModifiers(first & int(Qt::KeyboardModifierMask)));
+    }
+    using AtOnceTest::Type;
+    // The bar's Size field.
+    static QSpinBox* SizeField(VLBrushToolGeneral* tool)
+    {
+        VLBrushToolbarWidget* bar = tool->GetBrushToolBar();
+        bar->SetSize(37);
+        for (QSpinBox* field : bar->findChildren<QSpinBox*>())
+            if (field->value() == 37)
+                return field;
+        return nullptr;
+    }
+};
+
+// Ctrl+Z, Ctrl+W and a tool key typed while a stroke is recorded, then a
+// press on the canvas of the picture they close: the press waits behind
+// them, so nothing is deleted under its delivery, and it is dropped with its
+// gesture once the picture's window has gone.
+TEST_F(InputOrderTest, APressOnAPictureThatACloseInLineClosesIsDroppedAndTheProgramLives)
+{
+    FreshPicture();
+    if (HasFatalFailure())
+        return;
+    KTDocumentInterface* closing = document;
+    KTDocumentInterface* other = WhiteDocument(size);
+    const int otherRows = History()->count();
+    document = closing;
+    main->ShowDocument(closing);
+    Ready(brush);
+    if (HasFatalFailure())
+        return;
+    closing->SetDocumentState(0);
+    View()->setFocus();
+    Released(line);
+    ASSERT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Finishing);
+    Type(QKeySequence::Undo);
+    Type(QKeySequence::Close);
+    Type(Qt::Key_B);
+    const QPointer<QWidget> canvas = Viewport();
+    const QPoint at = ViewportPoint(QPointF(100, 100));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    ASSERT_FALSE(canvas.isNull()) << "nothing deleted under the press";
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    EXPECT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Finishing) << "nothing carried out inside the press";
+    EXPECT_FALSE(History()->canRedo());
+    ASSERT_TRUE(WaitForCommit());
+    document = other;
+    ASSERT_TRUE(WaitForLine());
+    EXPECT_EQ(WindowOf(closing), nullptr) << "the picture closed";
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty()) << "unchanged after the undo: no question";
+    ASSERT_NE(WindowOf(other), nullptr);
+    EXPECT_EQ(HistoryOf(WindowOf(other))->count(), otherRows) << "the press painted nothing on the other picture";
+    EXPECT_FALSE(other->GetLockState());
+    EXPECT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Idle);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    Discard();
+}
+
+// Keys typed while the pen paints (the button held) wait: the stroke goes on
+// to its release uncut and is recorded whole, then the keys are carried out
+// in the order typed.
+TEST_F(InputOrderTest, KeysTypedWhileThePenPaintsWaitForTheWholeStroke)
+{
+    enum Then
+    {
+        Asked,     // Ctrl+W: the save question after the release
+        Copied,    // Ctrl+J: the layer copied after the stroke
+        Switched,  // Ctrl+Tab: the other picture in front after the stroke
+        Recorded,  // Ctrl+Shift+Z with a redo waiting: the stroke recorded
+    };
+    struct Case
+    {
+        const char* what;
+        VLBrushToolGeneral* tool;
+        QKeySequence keys;
+        Then then;
+    };
+    const Case cases[] = {
+        {"the brush, Close", brush, QKeySequence::Close, Asked},
+        {"the eraser, Close", eraser, QKeySequence::Close, Asked},
+        {"the blur, Ctrl+J", blur, QKeySequence(Qt::CTRL | Qt::Key_J), Copied},
+        {"liquify, Ctrl+J", liquify, QKeySequence(Qt::CTRL | Qt::Key_J), Copied},
+        {"the brush, Ctrl+Tab", brush, QKeySequence::NextChild, Switched},
+        {"liquify, Ctrl+Tab", liquify, QKeySequence::NextChild, Switched},
+        {"the brush, Redo with a redo waiting", brush, QKeySequence::Redo, Recorded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTKernelTesting::Reset();
+        const VLImageRGBA32 whole = WholeStroke(c.tool);
+        if (HasFatalFailure())
+            return;
+        FreshPicture();
+        KTDocumentInterface* first = document;
+        KTDocumentInterface* second = c.then == Switched ? WhiteDocument(size) : nullptr;
+        document = first;
+        main->ShowDocument(first);
+        Ready(c.tool);
+        if (HasFatalFailure())
+            return;
+        if (c.then == Recorded) {
+            ASSERT_TRUE(Stroke({QPointF(40, 40), QPointF(200, 40)}));
+            History()->undo();
+            ASSERT_TRUE(WaitForCommit());
+            ASSERT_TRUE(History()->canRedo());
+        }
+        View()->setFocus();
+        const int start = History()->index();
+        const uint layers = first->GetLayerCount();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+
+        Press(before.first());
+        for (int i = 1; i < before.size(); ++i)
+            MoveTo(before.at(i));
+        Type(Qt::Key(c.keys[0] & ~int(Qt::KeyboardModifierMask)),
+             Qt::KeyboardModifiers(c.keys[0] & int(Qt::KeyboardModifierMask)));
+        EXPECT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Painting) << "the stroke goes on";
+        for (const QPointF& point : after)
+            MoveTo(point);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(after.last()));
+        ASSERT_TRUE(WaitForLine());
+
+        ASSERT_NE(WindowOf(first), nullptr);
+        EXPECT_EQ(HistoryOf(WindowOf(first))->index(), start + (c.then == Copied ? 2 : 1)) << "the stroke recorded";
+        EXPECT_EQ(Differences(Layer(1), whole), std::make_pair(0, 0)) << "the whole stroke";
+        EXPECT_FALSE(first->GetLockState()) << "nothing left busy";
+        EXPECT_EQ(c.tool->GetPaintState(), VLBrushToolGeneral::Idle);
+        const QStringList texts = [] {
+            QStringList list;
+            for (const KTKernelTesting::MessageBoxCall& call : KTKernelTesting::MessageBoxCalls())
+                list << call.text;
+            return list;
+        }();
+        EXPECT_EQ(texts.size(), c.then == Asked ? 1 : 0) << qPrintable(texts.join('\n'));
+        if (c.then == Asked && !texts.isEmpty()) {
+            EXPECT_FALSE(texts.first().contains(QStringLiteral("is busy"))) << "the save question, not busy";
+        }
+        EXPECT_EQ(first->GetLayerCount(), c.then == Copied ? layers + 1 : layers);
+        if (second) {
+            ASSERT_NE(CurrentWindow(), nullptr);
+            EXPECT_EQ(CurrentWindow()->GetView()->GetModel()->GetDocument(), second) << "switched after it";
+        }
+        KTKernelTesting::Reset();
+        Discard();
+    }
+}
+
+// A key that waits for a stroke's step goes, at its turn, where it was
+// typed: a click into a field after it takes the keyboard once the key is
+// carried out; a click on another picture's tab after a command for the
+// picture in front brings it forward only then.
+TEST_F(InputOrderTest, ClicksWaitBehindTheKeysTypedBeforeThem)
+{
+    // A stroke, at once Ctrl+Z and a click into the bar's Size field.
+    FreshPicture();
+    if (HasFatalFailure())
+        return;
+    Ready(brush);
+    if (HasFatalFailure())
+        return;
+    QSpinBox* field = SizeField(brush);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    View()->setFocus();
+    int start = History()->index();
+    Released(line);
+    ASSERT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Finishing);
+    Type(QKeySequence::Undo);
+    QLineEdit* text = field->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+    ASSERT_TRUE(WaitForLine());
+    EXPECT_EQ(History()->index(), start) << "the stroke undone";
+    EXPECT_TRUE(History()->canRedo());
+    EXPECT_TRUE(QApplication::focusWidget() == text || QApplication::focusWidget() == field)
+        << "the field has the keyboard after it";
+    EXPECT_EQ(field->value(), 37) << "the field untouched";
+    Discard();
+
+    // Two pictures: a stroke, Ctrl+J, a click on the other's tab.
+    FreshPicture();
+    KTDocumentInterface* first = document;
+    KTDocumentInterface* second = WhiteDocument(size);
+    const uint secondLayers = second->GetLayerCount();
+    document = first;
+    main->ShowDocument(first);
+    Ready(brush);
+    View()->setFocus();
+    const uint firstLayers = first->GetLayerCount();
+    auto* tabs = main->GetDocumentArea()->findChild<MdiTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const int tab = tabs->IndexOf(WindowOf(second));
+    ASSERT_GE(tab, 0);
+    Released(line);
+    ASSERT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Finishing);
+    Type(Qt::Key_J, Qt::ControlModifier);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(tab).center());
+    ASSERT_TRUE(WaitForLine());
+    EXPECT_EQ(first->GetLayerCount(), firstLayers + 1) << "the picture in front when typed";
+    EXPECT_EQ(second->GetLayerCount(), secondLayers) << "the other unchanged";
+    ASSERT_NE(CurrentWindow(), nullptr);
+    EXPECT_EQ(CurrentWindow()->GetView()->GetModel()->GetDocument(), second) << "and in front";
+    Discard();
+}
+
+// A tool key typed while a stroke is recorded, then an Alt+click: the click
+// waits behind the key, and the Alt held with it, so it picks the source of
+// the tool the key chose.
+TEST_F(InputOrderTest, AnAltClickAfterAToolKeyPicksTheSourceOfThatTool)
+{
+    FreshPicture();
+    if (HasFatalFailure())
+        return;
+    Ready(brush);
+    if (HasFatalFailure())
+        return;
+    stamp->SetPresets({MakePreset(30)});
+    stamp->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    View()->setFocus();
+    Released(line);
+    ASSERT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Finishing);
+    Type(Qt::Key_S);
+    QTest::keyPress(Viewport(), Qt::Key_Alt);
+    QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(60, 30)));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(60, 30)));
+    QTest::keyRelease(Viewport(), Qt::Key_Alt);
+    ASSERT_TRUE(WaitForLine());
+    Settle(stamp);
+    EXPECT_TRUE(stamp->IsActive()) << "the tool typed for";
+    EXPECT_EQ(stamp->GetSourceDocument(), document) << "the source picked";
+    EXPECT_FALSE(KestAppKeyHook::KeyState(Qt::Key_Alt));
+    Discard();
+}
+
+// A key held down while a stroke is recorded: its repeats wait behind its
+// first press, and all are carried out after the stroke, in order.
+TEST_F(InputOrderTest, AHeldKeysRepeatsWaitBehindItsPress)
+{
+    FreshPicture();
+    if (HasFatalFailure())
+        return;
+    Ready(brush);
+    if (HasFatalFailure())
+        return;
+    View()->setFocus();
+    const uint layers = document->GetLayerCount();
+    const int start = History()->index();
+    Released(line);
+    ASSERT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Finishing);
+    QTest::keyPress(top, Qt::Key_J, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) {
+        // As the toolkit delivers a repeat: its shortcut override first (a
+        // shortcut answers it unless a widget takes it), then its press.
+        if (qt_sendShortcutOverrideEvent(top, ulong(100 + i), Qt::Key_J, Qt::ControlModifier, QString(), true, 1))
+            continue;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier, QString(), true);
+        press.setTimestamp(ulong(100 + i));
+        QCoreApplication::sendEvent(top, &press);
+    }
+    QTest::keyRelease(top, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(document->GetLayerCount(), layers) << "nothing while the stroke is recorded";
+    ASSERT_TRUE(WaitForLine());
+    EXPECT_EQ(document->GetLayerCount(), layers + 4) << "the press and its three repeats";
+    const QStringList rows = VLTest::HistoryRows(History(), start + 1);
+    EXPECT_EQ(rows.size(), 5) << qPrintable(rows.join(", "));
+    Discard();
 }
 
 TEST_F(RetouchToolTest, DodgeAndBurnRefuseAMaskAndKeepTheirOwnStoredRanges)

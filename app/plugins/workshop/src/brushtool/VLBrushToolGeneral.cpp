@@ -401,11 +401,12 @@ VLBrushToolbarWidget* VLBrushToolGeneral::GetBrushToolBar() const
 
 bool VLBrushToolGeneral::IsAllowChange()
 {
-    // A tool key typed while the last stroke finishes waits in the
-    // program's line and is taken once the stroke is recorded; a click on
-    // the tool box finishes the stroke first; while the pen paints the tool
-    // stays.
-    return WaitForFinishingStroke() && d->state == Idle;
+    // A tool key or a click on the tool box while the pen paints or the
+    // last stroke is recorded waits in the program's line and is taken once
+    // the stroke is recorded; one that comes otherwise (a command of the
+    // program) records the stroke first.
+    WaitForFinishingStroke();
+    return d->state == Idle;
 }
 
 void VLBrushToolGeneral::PushLayerPaintCommand(const QRect& redoGeometry, const QRect& undoGeometry,
@@ -989,7 +990,8 @@ void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button
     // A stroke begun while the last one still finishes (a quick second
     // stroke) begins once that one is recorded, so both are painted, in
     // the order they were made.
-    if (!FinishStrokeBeforePress() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
+    FinishStrokeBeforePress();
+    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     // Also when the painter has no tracer: its thread could not be made
     // last time (the address space used up), and may be now.
@@ -1007,7 +1009,8 @@ void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton butto
 {
     if (button != Qt::LeftButton || !d->painter)
         return;
-    if (!FinishStrokeBeforePress() || d->state != Idle || !TakesPresses() || !CanPaint(pos))
+    FinishStrokeBeforePress();
+    if (d->state != Idle || !TakesPresses() || !CanPaint(pos))
         return;
     if (!d->eraserInstalled || !d->painter->GetTraceProcessor()) {
         DeletePaintFunction();
@@ -1119,11 +1122,13 @@ bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletPro
         auto* air = dynamic_cast<IBrushAirbrush*>(preset);
         if (air && air->IsEnabled() && air->GetIntensity(false) != 100)
             d->airbrush->start();
-        // The program's keys stay on: what they ask for while the stroke
-        // is recorded waits in the program's line and is carried out after
-        // its step (a tool key, Alt+Backspace), and a tool key while the
-        // pen paints is refused by IsAllowChange.
+        // The program's keys stay on: what they ask for while the pen
+        // paints and while the stroke is recorded waits in the program's
+        // line and is carried out after its step (a tool key, Ctrl+W,
+        // Ctrl+Tab, Alt+Backspace), so the stroke goes on to its release.
         d->state = Painting;
+        d->painting.Take();
+        WatchForLostRelease(view);
         if (document->Lock()) {
             QPointer<KTDocumentInterface> guarded(document);
             d->held.lock = [guarded]() {
@@ -1180,8 +1185,8 @@ void VLBrushToolGeneral::OnMouseMove(const QPointF& pos, const QPointF&, Qt::Mou
 
 void VLBrushToolGeneral::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons)
 {
-    if (button == Qt::RightButton && !WaitForFinishingStroke())
-        return;
+    if (button == Qt::RightButton)
+        WaitForFinishingStroke();
     if (button == Qt::RightButton && d->state == Idle) {
         if (d->picker)
             d->picker->Popup(QCursor::pos());
@@ -1214,8 +1219,11 @@ void VLBrushToolGeneral::EndStrokeAt(const QPointF& point)
     d->painter->LineTo(point, d->lastSample);
     d->state = Finishing;
     // The last dabs are painted and the step pushed after this returns: a
-    // step of the history meanwhile waits for it.
+    // step of the history meanwhile waits for it, and so does the rest of
+    // the program's line, which the history's hold holds from here.
     d->historyHold.Reset(d->history);
+    d->watch.reset();
+    d->painting.Reset();
     d->painter->End();
     if (VLDocumentView* view = d->view)
         view->SetOverrideCursor(QCursor(Qt::WaitCursor));
@@ -1235,24 +1243,59 @@ void VLBrushToolGeneral::FinishStroke()
     d->painter->WaitForFinished();
 }
 
-bool VLBrushToolGeneral::WaitForFinishingStroke()
+void VLBrushToolGeneral::WaitForFinishingStroke()
 {
-    if (d->state != Finishing)
-        return true;
-    FinishStroke();
-    // The input that waited for the stroke (a press, a tool key) came after
-    // the commands that waited for it too: those move first, so the press
-    // finds the history they leave instead of being refused while they
-    // still wait.
-    return KTInputLine::CatchUp();
+    // Nothing of the line is carried out here: this may run inside the
+    // delivery of a press, whose receiver a waiting close would delete.
+    if (d->state == Finishing)
+        FinishStroke();
 }
 
-bool VLBrushToolGeneral::FinishStrokeBeforePress()
+void VLBrushToolGeneral::FinishStrokeBeforePress()
 {
     // A press while the last stroke still paints: its release was lost.
     EndLostStroke();
-    const QPointer<VLDocumentView> aimed = GetDocumentView();
-    return WaitForFinishingStroke() && aimed && GetDocumentView() == aimed && IsActive();
+    WaitForFinishingStroke();
+}
+
+namespace {
+
+// Ends the stroke when the window of its view is blocked by a window that
+// came up by itself or loses the activation, or its canvas goes: the
+// release goes elsewhere then.
+class LostReleaseWatch : public QObject
+{
+public:
+    explicit LostReleaseWatch(std::function<void()> lost) : m_lost(std::move(lost)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowBlocked:
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+            // Called later: the stroke ends outside the toolkit's own
+            // handling of the window.
+            QMetaObject::invokeMethod(this, m_lost, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_lost;
+};
+
+} // namespace
+
+void VLBrushToolGeneral::WatchForLostRelease(VLDocumentView* view)
+{
+    auto watch = std::make_unique<LostReleaseWatch>([this] { EndLostStroke(); });
+    view->window()->installEventFilter(watch.get());
+    if (QWidget* canvas = view->viewport())
+        canvas->installEventFilter(watch.get());
+    d->watch = std::move(watch);
 }
 
 void VLBrushToolGeneral::AirbrushTick()
@@ -1269,7 +1312,8 @@ void VLBrushToolGeneral::StabiliserTimeout()
 
 bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
 {
-    if (!WaitForFinishingStroke() || d->state != Idle || !d->painter || path.isEmpty() || !TakesPresses())
+    WaitForFinishingStroke();
+    if (d->state != Idle || !d->painter || path.isEmpty() || !TakesPresses())
         return false;
     const QPointF first = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
     if (!CanPaint(first))
@@ -1332,6 +1376,8 @@ void VLBrushToolGeneral::OnPaintComplete()
     // The steps that waited for the stroke's are carried out once it is
     // pushed, or once the stroke is given up.
     const auto letHistoryGo = qScopeGuard([this] { d->historyHold.Reset(); });
+    d->watch.reset();
+    d->painting.Reset();
     if (d->state == Idle)
         return;
     bool outOfMemory = false;

@@ -5,6 +5,7 @@
 // holds (each with its undo, given back in reverse order).
 
 #include "KTBrushPresetStore.h"
+#include "KTInputLine.h"
 #include "KestUndoStack.h"
 #include "TabletProperties.h"
 
@@ -75,6 +76,13 @@ public:
     // stroke's step is pushed: an undo or redo that comes while the stroke
     // finishes waits for its step and is then carried out.
     KestHistoryHold historyHold;
+    // The program's line, held while the pen paints: what is typed or
+    // clicked meanwhile (a close, a tool key, Ctrl+Tab) waits until the
+    // stroke is recorded whole.
+    KTInputLineHold painting;
+    // Watches the view's window while the pen paints: a window that comes
+    // over it takes the release.
+    std::unique_ptr<QObject> watch;
 
     // The steps a running stroke holds, each with its undo.
     struct Held
@@ -94,6 +102,8 @@ public:
     // Every step given back, in reverse order of taking.
     void ReleaseHeld()
     {
+        watch.reset();
+        painting.Reset();
         historyHold.Reset();
         Give(held.lock);
         Give(held.edit);

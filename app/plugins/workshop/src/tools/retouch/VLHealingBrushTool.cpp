@@ -135,8 +135,8 @@ void VLHealingBrushTool::OnMousePress(const QPointF& pos, Qt::MouseButton button
         return;
     // The last stroke, still finishing, holds the lock of its own document,
     // which may be the source: it is recorded first and lets go of it.
-    if (!pick && button == Qt::LeftButton && !FinishStrokeBeforePress())
-        return;
+    if (!pick && button == Qt::LeftButton)
+        FinishStrokeBeforePress();
     // A source document busy with a long operation gives no texture (the
     // busy cursor shows over the canvas meanwhile).
     if (!pick && !TakesPresses())

@@ -342,8 +342,8 @@ void VLLiquifyTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt:
 {
     // A stroke still finishing is recorded first: its completion rebuilds
     // the data the new stroke warps and forgets its start point.
-    if (button == Qt::LeftButton && !FinishStrokeBeforePress())
-        return;
+    if (button == Qt::LeftButton)
+        FinishStrokeBeforePress();
     // The data may still be to build (a selection): its corner follows
     // from the document as it is.
     if (GetPaintState() == Idle && m_function)
