@@ -213,6 +213,9 @@ bool KTStyleManager::Deserialize()
     QString chosen;
     if (userExists) {
         QSettings user(d->userSettingsPath, QSettings::IniFormat);
+        // A section of a name under "style" would hide the style section's
+        // keys, and a whole file would read as a damaged one.
+        VLSettingsFileAccess::ReadAllSections(user);
         const int userVersion = user.value("version", 0).toInt();
         d->held = !ReadsWhole(d->userSettingsPath, user);
         // A newer installation brings its own presets; without an installed
@@ -230,6 +233,7 @@ bool KTStyleManager::Deserialize()
         d->HoldDamagedSettingsFile();
 
     QSettings settings(chosen, QSettings::IniFormat);
+    VLSettingsFileAccess::ReadAllSections(settings);
     d->version = settings.value("version", 0).toInt();
     // A damaged file's version, when it lost it, would later read as an
     // update and replace the user's own presets.
