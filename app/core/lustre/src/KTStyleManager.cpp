@@ -96,8 +96,10 @@ bool TakeDestroyed(QObject* object, QList<T*>& list, QMap<QString, T*>& map, KTI
 }
 
 // Whether a settings file reads whole as the store writes it: every line
-// ended, no zeros, and the style section (written last) with both its keys.
-// A file cut anywhere before its end, or zeroed, loses that section.
+// ended, no zeros, every line of every section a key or a comment (settings
+// has read all its sections), and the style section (written last) with both
+// its keys. A file cut anywhere before its end, or zeroed, loses that
+// section.
 bool ReadsWhole(const QString& path, const QSettings& settings)
 {
     QFile file;
