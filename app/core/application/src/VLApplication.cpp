@@ -220,6 +220,7 @@ QVariant VLApplication::GetApplicationValue(const QString& key, const QVariant& 
     if (!p || !VLSettingsFileAccess::SettingsFileUsable(p->appIniPath))
         return def;
     QSettings settings(p->appIniPath, QSettings::IniFormat);
+    VLSettingsFileAccess::ReadAllSections(settings);
     return settings.value(key, def);
 }
 
@@ -247,8 +248,11 @@ QVariant VLApplication::GetUserValue(const QString& key, const QVariant& def)
         return def;
     QVariant value = def;
     // A file that cannot be used leaves every value at its default.
-    if (VLSettingsFileAccess::SettingsFileUsable(p->userIniPath))
-        value = QSettings(p->userIniPath, QSettings::IniFormat).value(key, def);
+    if (VLSettingsFileAccess::SettingsFileUsable(p->userIniPath)) {
+        QSettings settings(p->userIniPath, QSettings::IniFormat);
+        VLSettingsFileAccess::ReadAllSections(settings);
+        value = settings.value(key, def);
+    }
     if (key == QLatin1String(kLanguageKey)) {
         // A code with a region suffix reads as the bare language code.
         static const QRegularExpression region(QStringLiteral("(_.*)$"));

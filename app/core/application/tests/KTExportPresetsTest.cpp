@@ -114,6 +114,23 @@ TEST_F(ExportPresetsTest, AFileThatLostItsVersionKeepsTheUsersEntries)
     EXPECT_EQ(stored.value("Sizes/1").toLongLong(), 1000);
 }
 
+// A section no setValue writes ("[Sizes/-old]", by hand or by another
+// program; a name that sorts before the digits) comes between "[Sizes]" and
+// its entries: the first read of a fresh file found none, and the first
+// change then stored a list without the user's presets.
+TEST_F(ExportPresetsTest, EntriesBesideASectionUnderTheirGroupAreRead)
+{
+    LoadFiles("[General]\nVersion=2.3.0\n[Resolutions]\n0=640x480\n1=3000x2000\n[Resolutions/-old]\n0=1x1\n",
+              "[General]\nVersion=2.3.0\n[Sizes]\n0=777\n[Sizes/-old]\n0=1\n");
+    EXPECT_EQ(KTExportResolutions::GetList(), QList<QSize>({{640, 480}, {3000, 2000}}));
+    EXPECT_EQ(KTExportSizes::GetList(), QList<qint64>({777}));
+
+    KTExportSizes::Add(1000);
+    QSettings stored(Path("size.ini"), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("Sizes/0").toLongLong(), 777);
+    EXPECT_EQ(stored.value("Sizes/1").toLongLong(), 1000);
+}
+
 TEST_F(ExportPresetsTest, StoringLeavesNoEntryBeyondTheList)
 {
     // An entry past a gap is not read; the stored list must not keep it

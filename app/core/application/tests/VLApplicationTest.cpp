@@ -119,6 +119,22 @@ TEST(VLApplication, ApplicationValuesHaveNoVersionKey)
     EXPECT_FALSE(QFile::exists(folders.UserIni()));
 }
 
+// A section no setValue writes ("[Save/Old]", by hand or by another program)
+// sorts between "[Save]" and its keys: the first read of a fresh file found
+// none of them, and a value stored there read as its default.
+TEST(VLApplication, ValuesBesideASectionUnderTheirGroupReadAtTheFirstRead)
+{
+    const QByteArray file = "[General]\nVersion=2.4.0\n[Save]\nPathOpen=/pictures\n[Save/Old]\nPathOpen=/old\n";
+    for (const bool user : {true, false}) {
+        SCOPED_TRACE(user ? "user.ini" : "app.ini");
+        ScopedFolders folders;
+        ASSERT_TRUE(VLCoreTest::WriteFile(user ? folders.UserIni() : folders.AppIni(), file));
+        const QVariant value = user ? VLApplication::GetUserValue("Save/PathOpen", "default")
+                                    : VLApplication::GetApplicationValue("Save/PathOpen", "default");
+        EXPECT_EQ(value.toString().toStdString(), "/pictures");
+    }
+}
+
 TEST(VLApplication, RepointingToTheSameFolderDoesNothing)
 {
     ScopedFolders folders;

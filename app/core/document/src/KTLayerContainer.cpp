@@ -191,9 +191,12 @@ KTLayerContainer::~KTLayerContainer()
 void KTLayerContainer::ReadSettings()
 {
     const QString userIni = QDir(VLPlatformPaths::UserDataFolder()).filePath(QStringLiteral("user.ini"));
-    debugOutput = VLSettingsFileAccess::SettingsFileUsable(userIni)
-        && QSettings(userIni, QSettings::IniFormat).value(QStringLiteral("Debug/Output"), QStringLiteral("0")).toString()
-            != QLatin1String("0");
+    debugOutput = false;
+    if (VLSettingsFileAccess::SettingsFileUsable(userIni)) {
+        QSettings settings(userIni, QSettings::IniFormat);
+        VLSettingsFileAccess::ReadAllSections(settings);
+        debugOutput = settings.value(QStringLiteral("Debug/Output"), QStringLiteral("0")).toString() != QLatin1String("0");
+    }
     VL_LOG(QStringLiteral("Debug output: %1").arg(debugOutput ? 1 : 0));
     scalingEnabled = VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingEnabled, true).toBool();
     // The averaging routine of the reduced copies, chosen once.

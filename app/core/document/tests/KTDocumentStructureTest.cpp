@@ -5,7 +5,11 @@
 
 #include "GradientFillLayerData.h"
 #include "SolidColorFillLayerData.h"
+#include "VLPlatformPaths.h"
 #include "VLTrigger.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QSet>
 #include <QtConcurrent>
@@ -32,6 +36,21 @@ TEST_F(KTDocumentStructureTest, NewDocumentHoldsOnlyTheCacheLayer)
     EXPECT_TRUE(document->IsDynamicResolutionScalingEnabled());
     EXPECT_FALSE(document->IsInBlending());
     EXPECT_FALSE(document->GetLayerUID(0).isEmpty());
+}
+
+// A section no setValue writes ("[Debug/Extra]", by hand) sorts between
+// "[Debug]" and its key: the first read of a fresh user.ini did not find the
+// switch. (The test's settings folder is put back after it.)
+TEST_F(KTDocumentStructureTest, TheDebugOutputSwitchIsReadBesideASectionUnderItsGroup)
+{
+    const QString folder = VLPlatformPaths::UserDataFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/user.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\nVersion=2.4.0\n[Debug]\nOutput=1\n[Debug/Extra]\nLevel=2\n");
+    file.close();
+    KTDocumentInterface* document = NewDocument(QSize());
+    EXPECT_TRUE(Concrete(document)->GetContainer().debugOutput);
 }
 
 // One document of every kind, built as a reader or the layers panel would.

@@ -96,8 +96,10 @@ bool TakeDestroyed(QObject* object, QList<T*>& list, QMap<QString, T*>& map, KTI
 }
 
 // Whether a settings file reads whole as the store writes it: every line
-// ended, no zeros, and the style section (written last) with both its keys.
-// A file cut anywhere before its end, or zeroed, loses that section.
+// ended, no zeros, every line of every section a key or a comment (settings
+// has read all its sections), and the style section (written last) with both
+// its keys. A file cut anywhere before its end, or zeroed, loses that
+// section.
 bool ReadsWhole(const QString& path, const QSettings& settings)
 {
     QFile file;
@@ -213,6 +215,9 @@ bool KTStyleManager::Deserialize()
     QString chosen;
     if (userExists) {
         QSettings user(d->userSettingsPath, QSettings::IniFormat);
+        // A section of a name under "style" would hide the style section's
+        // keys, and a whole file would read as a damaged one.
+        VLSettingsFileAccess::ReadAllSections(user);
         const int userVersion = user.value("version", 0).toInt();
         d->held = !ReadsWhole(d->userSettingsPath, user);
         // A newer installation brings its own presets; without an installed
@@ -230,6 +235,7 @@ bool KTStyleManager::Deserialize()
         d->HoldDamagedSettingsFile();
 
     QSettings settings(chosen, QSettings::IniFormat);
+    VLSettingsFileAccess::ReadAllSections(settings);
     d->version = settings.value("version", 0).toInt();
     // A damaged file's version, when it lost it, would later read as an
     // update and replace the user's own presets.

@@ -168,6 +168,59 @@ TEST_F(StyleStoreTest, ASettingsFileThatDoesNotReadWholeStaysAsItIsUntilTheGroup
     EXPECT_EQ(written.value("group0/name").toString(), QString("New"));
 }
 
+// A section the store does not write, named under "style" ("[style/a]", by
+// hand or by another version), sorts between "[style]" and its keys: the
+// settings reader looked the count and the folder up in it, found neither on
+// the first read of the file in a process, and took a whole file for a
+// damaged one at every start. Each file here is fresh, so no earlier read of
+// it in this process can help.
+TEST_F(StyleStoreTest, AFileWithASectionOfItsOwnUnderStyleReadsWholeAtTheFirstRead)
+{
+    const struct
+    {
+        const char* where;
+        const char* section;
+    } cases[] = {
+        { "user", "style/a" },
+        // The installed presets are read the same way.
+        { "installed", "style/a" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " [" + c.section + "]");
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString folder = root.filePath(c.where);
+        WriteText(folder + "/stylesettings.ini", "[General]\nversion=2\n[group0]\nname=Warm\nuid={g}\n"
+                                                 "[style]\ncount=1\npath=Own\n[" + QByteArray(c.section) + "]\nkept=1\n");
+        WriteText(folder + "/Own/Glow.ini", "[General]\nname=Glow\nuid={s}\ngUID={g}\nversion=1\ncount=0\n");
+        KTStyleManager::ReleaseInstance();
+        KTStyleManager::InitInstance();
+        m_store = KTStyleManager::Instance();
+        m_store->SetSettingsPath(root.filePath("installed"));
+        m_store->SetAppDataPath(root.filePath("user"));
+        m_log->Clear();
+
+        ASSERT_TRUE(m_store->Deserialize());
+        QStringList groups;
+        for (const KTStyleGroup* group : m_store->GetGroups())
+            groups << group->GetUID() + "|" + group->GetName();
+        EXPECT_EQ(groups.join(' ').toStdString(), "{g}|Warm");
+        const KTStyle* glow = m_store->GetStyle("{s}");
+        EXPECT_TRUE(glow && glow->GetGroup() && glow->GetGroup()->GetUID() == "{g}")
+            << "the style was not read from the folder the file names, or lost its group";
+        EXPECT_FALSE(m_log->Has("does not read whole"));
+        EXPECT_FALSE(QFileInfo::exists(root.filePath("user/stylesettings.ini.bad")));
+
+        // The user's file, written again, keeps what the section held.
+        KTStyleManager::ReleaseInstance();
+        if (QByteArray(c.where) == "user") {
+            EXPECT_EQ(QSettings(root.filePath("user/stylesettings.ini"), QSettings::IniFormat)
+                          .value(QString(c.section) + "/kept").toString(),
+                QString("1"));
+        }
+    }
+}
+
 TEST_F(StyleStoreTest, RegroupRenameAndDeleteLastAfterRestart)
 {
     KTStyleGroup* group = m_store->CreateGroup("G");

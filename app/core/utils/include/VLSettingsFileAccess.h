@@ -17,6 +17,7 @@
 #include <functional>
 
 class QFile;
+class QSettings;
 
 namespace VLSettingsFileAccess {
 
@@ -43,6 +44,16 @@ QString KeptPath(const QString& path);
 // names the copy on success.
 bool KeepAside(const QString& path, const QString& kept = QString(), QString* keptAs = nullptr,
                qint64 maximumBytes = kMaximumFileBytes);
+
+// Makes every key of an INI file that settings holds readable: to be called
+// on it, with no group begun, before its first lookup. Qt reads the sections
+// of such a file as they are asked for, and looks a key "a/x" up only in the
+// last section whose name sorts before it: beside a section "[a/b]" (which
+// no setValue writes, but a hand or another program may) the keys of "[a]"
+// are not found until something lists the file's groups, which reads every
+// section. What a read found would then hang on what the process read of
+// the file before.
+void ReadAllSections(QSettings& settings);
 
 // Whether path names a regular file (a link to one included).
 bool IsRegularFile(const QString& path);

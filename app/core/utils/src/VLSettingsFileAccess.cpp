@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QSettings>
 
 #include <cerrno>
 #include <cstdio>
@@ -182,6 +183,13 @@ bool OpenForReading(QFile& file, const QString& path, QString* why, qint64 maxim
 QString KeptPath(const QString& path)
 {
     return path + QStringLiteral(".bad");
+}
+
+void ReadAllSections(QSettings& settings)
+{
+    // Within a group only that group's section would be read.
+    VL_ASSERT(settings.group().isEmpty());
+    settings.childGroups();
 }
 
 bool IsRegularFile(const QString& path)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -261,4 +262,31 @@ TEST(VLSettingsFileAccess, AFolderThatTakesNoFileIsToldOnceAndItsFilesAreNotTold
     EXPECT_EQ(notices.size(), 1);
     VLSettingsFileAccess::SetNoticePresenter(nullptr);
     VLSettingsFileAccess::ForgetNoticesForTesting();
+}
+
+// Qt reads an INI file's sections as they are asked for and looks a key up
+// in the last section whose name sorts before it: beside "[a/b]" the keys of
+// "[a]" would not be found on a file's first read in the process. Each file
+// here is fresh, so no earlier read of it can have read its sections.
+TEST(VLSettingsFileAccess, EveryKeyOfAFileReadsAtTheFirstLookup)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        QByteArray text;
+        QString key;
+        QString value;
+    } cases[] = {
+        {"[a]\nx=1\n[a/b]\ny=2\n", "a/x", "1"},
+        {"[General]\nVersion=1\n[Save]\nPath=/home\n[Save/Old]\nPath=/tmp\n", "Save/Path", "/home"},
+    };
+    int fileNumber = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("%1.ini").arg(++fileNumber));
+        ASSERT_TRUE(Write(path, c.text));
+        QSettings settings(path, QSettings::IniFormat);
+        VLSettingsFileAccess::ReadAllSections(settings);
+        EXPECT_EQ(settings.value(c.key).toString(), c.value) << c.text.toStdString();
+    }
 }

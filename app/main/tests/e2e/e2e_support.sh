@@ -17,6 +17,28 @@ e2e_folders() {
   WORK="$(mktemp -d)"
   trap 'rm -rf "$WORK"' EXIT
   home="$WORK/user"
+  server_keeps_state
+}
+
+# A bare virtual server resets when its last client leaves, and a client
+# that connected meanwhile is cut off before it is served: a start that
+# comes as another process ends (the restart that shows a crash's message,
+# the next start of a script) finds "no display" and aborts. The scripts
+# need a server started with -noreset; one that resets ends the script
+# here. The pointer, which a reset puts back in the middle of the screen,
+# tells: it is moved in one connection and looked at in the next, then put
+# back where it was.
+server_keeps_state() {
+  local X Y SCREEN WINDOW moved
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+  [ -n "${X:-}" ] || { echo "FAIL: no X server to run on (DISPLAY=${DISPLAY:-})"; exit 1; }
+  moved=$(( X > 0 ? X - 1 : X + 1 ))
+  xdotool mousemove "$moved" "$Y"
+  if [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" != "x:$moved y:$Y" ]; then
+    echo "FAIL: the X server resets when its last client leaves; start it with -noreset"
+    exit 1
+  fi
+  xdotool mousemove "$X" "$Y"
 }
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

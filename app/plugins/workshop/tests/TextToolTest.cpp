@@ -43,6 +43,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
@@ -126,13 +127,32 @@ public:
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QCoreApplication::sendEvent(Scene(), &release);
     }
+    // A standard key as the toolkit hands it to the canvas: its shortcut
+    // override first, then the key itself.
     void Shortcut(QKeySequence::StandardKey standard)
     {
         const QKeySequence sequence(standard);
-        const int code = sequence[0];
-        QKeyEvent event(QEvent::ShortcutOverride, code & ~Qt::KeyboardModifierMask,
-                        Qt::KeyboardModifiers(code & Qt::KeyboardModifierMask));
+        const int key = sequence[0] & ~Qt::KeyboardModifierMask;
+        const Qt::KeyboardModifiers modifiers(sequence[0] & Qt::KeyboardModifierMask);
+        QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
         QCoreApplication::sendEvent(Scene(), &event);
+        Key(key, modifiers);
+    }
+    // As the line of commands asks the widget with the keyboard whether it
+    // takes a key: a made-up shortcut override handed to the widget, then to
+    // its parents up to the window, until one accepts it.
+    static bool Asked(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent probe(QEvent::ShortcutOverride, key, modifiers);
+        for (QWidget* up = widget; up; up = up->parentWidget()) {
+            probe.ignore();
+            static_cast<QObject*>(up)->event(&probe);
+            if (probe.isAccepted())
+                return true;
+            if (up->isWindow())
+                break;
+        }
+        return false;
     }
     void Type(const QString& text)
     {
@@ -388,6 +408,115 @@ TEST_F(TextToolTest, KeysCaretAndTypingSteps)
         EXPECT_EQ(tool->GetText(), c.text);
         EXPECT_EQ(tool->GetCaret(), c.caret);
         EXPECT_EQ(document->GetLayerText(uint(tool->GetCurrentLayerIndex())), c.text);
+        tool->OnCancel();
+        ASSERT_FALSE(tool->IsEditing());
+    }
+}
+
+// The edit keys the text tool keeps from the application's shortcuts:
+// asked about (the line of commands asks the canvas whether it takes a key
+// before it keeps one) each is claimed and does nothing; typed, each does
+// its work once, at its press. Each case starts on a new point text "abcd"
+// with the caret at its end and "clip" on the clipboard.
+TEST_F(TextToolTest, AnEditKeyAskedAboutIsClaimedAndDoesNothingTypedItActsOnce)
+{
+    struct State
+    {
+        QString text;
+        int caret;
+        int from;
+        int to;
+        QString clipboard;
+        int step;
+    };
+    const auto now = [this] {
+        return State{tool->GetText(),
+                     tool->GetCaret(),
+                     std::min(tool->GetSelectionStart(), tool->GetSelectionEnd()),
+                     std::max(tool->GetSelectionStart(), tool->GetSelectionEnd()),
+                     QGuiApplication::clipboard()->text(),
+                     tool->GetEditStack()->index()};
+    };
+    const auto expectState = [this](const State& state, const State& expected) {
+        EXPECT_EQ(state.text, expected.text);
+        EXPECT_EQ(state.caret, expected.caret);
+        EXPECT_EQ(state.from, expected.from);
+        EXPECT_EQ(state.to, expected.to);
+        EXPECT_EQ(state.clipboard, expected.clipboard);
+        EXPECT_EQ(state.step, expected.step) << "the typing steps";
+        EXPECT_EQ(document->GetLayerText(uint(tool->GetCurrentLayerIndex())), state.text);
+    };
+    const auto selectLine = [](TextToolTest& t) { t.Key(Qt::Key_Home, Qt::ShiftModifier); };
+    const int redo = QKeySequence(QKeySequence::Redo)[0];
+    struct Case
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<void(TextToolTest&)> before;
+        // After one stroke; the step is counted from the one before it.
+        QString text;
+        int caret;
+        int from;
+        int to;
+        QString clipboard;
+        int steps;
+    };
+    std::vector<Case> cases = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, [](TextToolTest& t) { t.Key(Qt::Key_Home); },
+         QStringLiteral("bcd"), 0, 0, 0, QStringLiteral("clip"), 1},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, nullptr, QStringLiteral("abcdclip"), 8, 8, 8,
+         QStringLiteral("clip"), 1},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, selectLine, QString(), 0, 0, 0, QStringLiteral("abcd"), 1},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, selectLine, QStringLiteral("abcd"), 0, 0, 4,
+         QStringLiteral("abcd"), 0},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, nullptr, QStringLiteral("abcd"), 4, 0, 4, QStringLiteral("clip"),
+         0},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, nullptr, QStringLiteral("abc"), 3, 3, 3, QStringLiteral("clip"),
+         -1},
+        {"Redo",
+         int(redo & ~Qt::KeyboardModifierMask),
+         Qt::KeyboardModifiers(redo & Qt::KeyboardModifierMask),
+         [](TextToolTest& t) {
+             t.Shortcut(QKeySequence::Undo);
+             t.Shortcut(QKeySequence::Undo);
+         },
+         QStringLiteral("abc"), 3, 3, 3, QStringLiteral("clip"), 1},
+    };
+    // Where the toolkit's keys make Alt+Backspace an undo, its press undoes
+    // and deletes nothing.
+    const QKeySequence altBackspace(Qt::AltModifier | Qt::Key_Backspace);
+    if (QKeySequence::keyBindings(QKeySequence::Undo).contains(altBackspace))
+        cases.push_back({"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, nullptr, QStringLiteral("abc"), 3, 3, 3,
+                         QStringLiteral("clip"), -1});
+
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QApplication::setActiveWindow(top);
+    View()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), View());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectRows({});
+        Click(QPointF(40, 60));
+        ASSERT_TRUE(tool->IsEditing());
+        Type(QStringLiteral("abcd"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+        if (c.before)
+            c.before(*this);
+        const State before = now();
+
+        EXPECT_TRUE(Asked(QApplication::focusWidget(), c.key, c.modifiers)) << "the canvas takes the key";
+        {
+            SCOPED_TRACE("asked");
+            expectState(now(), before);
+        }
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key), c.modifiers);
+        {
+            SCOPED_TRACE("typed");
+            expectState(now(), State{c.text, c.caret, c.from, c.to, c.clipboard, before.step + c.steps});
+        }
         tool->OnCancel();
         ASSERT_FALSE(tool->IsEditing());
     }

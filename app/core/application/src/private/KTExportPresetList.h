@@ -117,6 +117,9 @@ public:
         }
         {
             QSettings user(path, QSettings::IniFormat);
+            // A section of a name under the group's would hide its entries,
+            // and the first change would store the list without them.
+            VLSettingsFileAccess::ReadAllSections(user);
             if (user.contains(kVersionKey) || user.childGroups().contains(QString::fromLatin1(Traits::Group))) {
                 ReadEntries(user);
                 fromUser = true;

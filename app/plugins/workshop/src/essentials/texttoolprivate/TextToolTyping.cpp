@@ -467,6 +467,10 @@ void TextToolPrivate::SelectLineAt(const QPoint& point)
 
 bool TextToolPrivate::HandleKeyPress(QKeyEvent* event)
 {
+    // The keys their override claimed come first: where Alt+Backspace is an
+    // undo, it undoes and deletes nothing.
+    if (ApplyEditKey(event))
+        return true;
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -508,38 +512,67 @@ bool TextToolPrivate::HandleKeyPress(QKeyEvent* event)
 
 bool TextToolPrivate::HandleShortcutOverride(QKeyEvent* event)
 {
-    // An accepted override keeps the key from the application's shortcuts.
-    const bool handled = ApplyShortcutOverride(event);
-    if (handled)
-        event->accept();
-    return handled;
+    // The override only claims the key, so that no shortcut of the
+    // application answers it; the key press that follows does the work.
+    // The line of commands sends overrides of its own to ask whether the
+    // canvas takes a key, before it hands the press on or keeps it: work
+    // done here would be done twice (a second cut puts the emptied
+    // selection on the clipboard).
+    if (EditKeyOf(event) == EditKey::None)
+        return false;
+    event->accept();
+    return true;
 }
 
-bool TextToolPrivate::ApplyShortcutOverride(QKeyEvent* event)
+TextToolPrivate::EditKey TextToolPrivate::EditKeyOf(const QKeyEvent* event)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->matches(QKeySequence::SelectAll)) {
+    if (event->matches(QKeySequence::SelectAll))
+        return EditKey::SelectAll;
+    if (event->matches(QKeySequence::Copy))
+        return EditKey::Copy;
+    if (event->matches(QKeySequence::Cut))
+        return EditKey::Cut;
+    if (event->matches(QKeySequence::Paste))
+        return EditKey::Paste;
+    if (event->matches(QKeySequence::Undo))
+        return EditKey::Undo;
+    if (event->matches(QKeySequence::Redo))
+        return EditKey::Redo;
+    if (event->key() == Qt::Key_Delete)
+        return EditKey::Delete;
+    return EditKey::None;
+}
+
+bool TextToolPrivate::ApplyEditKey(const QKeyEvent* event)
+{
+    const EditKey key = EditKeyOf(event);
+    switch (key) {
+    case EditKey::None:
+        return false;
+    case EditKey::SelectAll: {
         const QString wrapped = WrappedText();
         m_caret = m_text.size();
         UpdateCaret(wrapped.size());
         DrawSelection(0, m_text.size(), 0, wrapped.size());
         return true;
     }
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+    case EditKey::Copy:
+    case EditKey::Cut: {
+        QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard)
             return true;
         const int from = std::max(0, std::min(m_selectionStart, m_selectionEnd));
         clipboard->setText(m_text.mid(from, std::abs(m_selectionEnd - m_selectionStart)), QClipboard::Clipboard);
-        if (event->matches(QKeySequence::Cut) && HasSelectedText())
+        if (key == EditKey::Cut && HasSelectedText())
             DeleteSelectionOr(true, false);
         return true;
     }
-    if (event->matches(QKeySequence::Paste)) {
+    case EditKey::Paste:
         Paste();
         return true;
-    }
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-        const bool undo = event->matches(QKeySequence::Undo);
+    case EditKey::Undo:
+    case EditKey::Redo: {
+        const bool undo = key == EditKey::Undo;
         if (m_editStack && (undo ? m_editStack->canUndo() : m_editStack->canRedo()))
             undo ? m_editStack->undo() : m_editStack->redo();
         m_noSelection = true;
@@ -548,7 +581,7 @@ bool TextToolPrivate::ApplyShortcutOverride(QKeyEvent* event)
         UpdateCaret(std::max(0, m_helper.GetPositionWithWrap(m_caret)));
         return true;
     }
-    if (event->key() == Qt::Key_Delete) {
+    case EditKey::Delete:
         DeleteSelectionOr(true, event->modifiers() & Qt::ControlModifier);
         return true;
     }

@@ -199,9 +199,23 @@ private:
     void ExtendSelection(int caretBefore, int wrappedBefore);
     void SelectWordAt(const QPoint& point);
     void SelectLineAt(const QPoint& point);
+    // The keys the tool keeps from the application's shortcuts while it
+    // edits: claimed at their shortcut override, carried out at their press.
+    enum class EditKey
+    {
+        None,
+        SelectAll,
+        Copy,
+        Cut,
+        Paste,
+        Undo,
+        Redo,
+        Delete
+    };
+    static EditKey EditKeyOf(const QKeyEvent* event);
     bool HandleKeyPress(QKeyEvent* event);
     bool HandleShortcutOverride(QKeyEvent* event);
-    bool ApplyShortcutOverride(QKeyEvent* event);
+    bool ApplyEditKey(const QKeyEvent* event);
     void DeleteSelectionOr(bool forward, bool word);
     void Paste();
     QPainterPath ToScene(const QPainterPath& path) const;
