@@ -8,6 +8,7 @@
 // one, else its pixels. Only the dab's own rectangle is read and written.
 
 #include "VLBlurPaintFunction.h"
+#include "VLImage.h"
 
 #include <QPointF>
 
@@ -20,6 +21,12 @@ public:
     // Image pixels.
     void SetSourcePoint(const QPointF& point);
     void SetAlignedOffset(const QPointF& point);
+    // The source document's layers composed at the press, canvas-sized; a
+    // stroke that samples all layers reads it in place of the composite,
+    // which the blending thread may not have brought up to date yet. Empty:
+    // the composite is read. It goes once the stroke is recorded.
+    void SetSourceComposite(VLImageRGBA32 image);
+    bool HasSourceComposite() const { return !m_sourceComposite.IsEmpty(); }
     QPointF GetSourcePoint() const { return m_sourcePoint; }
     QPointF GetAlignedOffset() const { return m_alignedOffset; }
     int GetSourceLayer() const { return m_sourceLayer; }
@@ -33,10 +40,14 @@ protected:
     void Rework(quint32*, int, int) const override {}
     QPoint ReadOffset() const override;
     bool ReadsMask(KTDocumentInterface* source, uint layer) const override;
+    bool ReadReworked(KTDocumentInterface* source, uint layer, bool mask, const QRect& layerRect, const QRect& read,
+                      const QRect& target, quint32* pixels) override;
+    void StrokeRecorded() override;
 
 private:
     QPointF m_sourcePoint;
     QPointF m_alignedOffset;
+    VLImageRGBA32 m_sourceComposite;
 };
 
 // The healing brush's: the copied source pixels are healed against the

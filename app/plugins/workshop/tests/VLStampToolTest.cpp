@@ -258,6 +258,63 @@ TEST_F(StampToolTest, PickedInOneDocumentThePaintComesFromItAndAllLayersCopiesTh
     EXPECT_EQ(Pixel(90, 90), composite);
 }
 
+// The composite of all layers is made on the document's blending thread,
+// some time after a change: on a loaded machine a stroke can come first.
+// Here the layer changes on a document whose blending has stopped (its
+// composite still shows the picture before), beside one whose composite is
+// composed after the change: each tool's stroke sampling all layers paints
+// the same pixels on both, the layer as it stands at the press.
+TEST_F(StampToolTest, AllLayersSamplesTheLayersAsTheyStandThoughTheirCompositionHasNotComeYet)
+{
+    const QSize size(200, 160);
+    VLImageRGBA32 changed(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            changed.SetPixel(x, y, KTRGBA32i(Noise(x, y, 5)));
+    struct Case
+    {
+        const char* what;
+        bool healing;
+    };
+    for (const Case& c : {Case{"clone stamp", false}, Case{"healing brush", true}}) {
+        SCOPED_TRACE(c.what);
+        VLImageRGBA32 painted[2];
+        for (bool composed : {true, false}) {
+            SCOPED_TRACE(composed ? "composed" : "composition to come");
+            NoisyDocument(size);
+            document->SetLayerImage(1, changed);
+            if (composed)
+                ComposeHere(document);
+            else
+                ASSERT_NE(CompositePixel(document, 40, 40), Noise(40, 40, 5));
+            VLStampTool* tool = stamp;
+            if (c.healing) {
+                KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+                if (!healing->IsActive())
+                    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+                ASSERT_TRUE(healing->IsActive());
+                healing->SetPresets({MakePreset(10)});
+                healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+                painting = tool = healing;
+            }
+            Pick(QPointF(40, 40));
+            ASSERT_EQ(tool->GetSourceDocument(), document);
+            ASSERT_TRUE(Stroke({QPointF(120, 100), QPointF(140, 100)}));
+            SettlePreview();
+            if (!c.healing)
+                ExpectCopied(QPoint(130, 100), 3, QPoint(-80, -60), 5);
+            painted[composed ? 0 : 1] = Layer(1);
+            Close(document);
+        }
+        EXPECT_EQ(painted[0].Size(), painted[1].Size());
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += painted[0].GetPixel(x, y).value != painted[1].GetPixel(x, y).value;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(StampToolTest, WithoutASourceTheStrokeIsRefusedWithTheMessageAndNoRow)
 {
     NoisyDocument(QSize(120, 120));

@@ -6,6 +6,7 @@
 #include "VLImage.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 VLStampPaintFunction::VLStampPaintFunction() = default;
@@ -19,6 +20,32 @@ void VLStampPaintFunction::SetSourcePoint(const QPointF& point)
 void VLStampPaintFunction::SetAlignedOffset(const QPointF& point)
 {
     m_alignedOffset = point;
+}
+
+void VLStampPaintFunction::SetSourceComposite(VLImageRGBA32 image)
+{
+    m_sourceComposite = std::move(image);
+}
+
+void VLStampPaintFunction::StrokeRecorded()
+{
+    m_sourceComposite = VLImageRGBA32();
+}
+
+bool VLStampPaintFunction::ReadReworked(KTDocumentInterface* source, uint layer, bool mask, const QRect& layerRect,
+                                        const QRect& read, const QRect& target, quint32* pixels)
+{
+    // Layer 0 is the canvas-sized composite: the copy composed at the press
+    // stands in for it.
+    if (layer != 0 || mask || m_sourceComposite.IsEmpty() || layerRect != QRect(QPoint(0, 0), m_sourceComposite.Size()))
+        return VLSourceDabPaintFunction::ReadReworked(source, layer, mask, layerRect, read, target, pixels);
+    const int readBytes = read.width() * int(sizeof(KTRGBA32i));
+    for (int y = 0; y < read.height(); ++y)
+        m_sourceComposite.ReadLine(read.top() - layerRect.top() + y, read.left() - layerRect.left(),
+                                   reinterpret_cast<KTRGBA32i*>(pixels + std::size_t(y) * std::size_t(read.width())),
+                                   readBytes);
+    ReworkAt(pixels, read.width(), read.height(), target);
+    return true;
 }
 
 QPoint VLStampPaintFunction::ReadOffset() const

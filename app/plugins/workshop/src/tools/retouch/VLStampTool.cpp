@@ -6,6 +6,7 @@
 #include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
 #include "KTMessageBox.h"
+#include "KTStyleProxy.h"
 #include "KestAppKeyHook.h"
 #include "VLApplication.h"
 #include "VLCommonInfo.h"
@@ -494,8 +495,28 @@ bool VLStampTool::PreparePaintFunction(const QPointF& point)
         return false;
     if (auto* transfer = dynamic_cast<IBrushTransfer*>(brush))
         m_function->SetTransferEnabled(transfer->IsEnabled());
+    m_function->SetSourceComposite(sourceLayer == 0 ? ComposeSourceLayers(m_sourceDocument) : VLImageRGBA32());
     RemoveOverlay();
     return true;
+}
+
+VLImageRGBA32 VLStampTool::ComposeSourceLayers(KTDocumentInterface* source)
+{
+    // The composite follows a change of the layers only once the blending
+    // thread has composed it, and a pass begun before the change may still
+    // put the older picture back meanwhile: a stroke sampling all layers
+    // takes them as they stand at the press, composed here. A document
+    // whose style shows effects flattens to its styled picture, which the
+    // composite is not: its strokes keep reading the composite.
+    if (!source)
+        return VLImageRGBA32();
+    if (source->IsStyleEnabled())
+        if (KTStyleProxy* style = source->GetStyleProxy(); style && style->GetEffectiveEffectCount() > 0)
+            return VLImageRGBA32();
+    VLImageRGBA32 composed = source->GetFlattenedImage();
+    if (composed.Size() != source->GetLayerRect(0).size())
+        return VLImageRGBA32();
+    return composed;
 }
 
 // ---- the preview ----------------------------------------------------------------

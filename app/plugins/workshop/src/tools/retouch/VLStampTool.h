@@ -100,6 +100,9 @@ public:
     static void HealPatchAgainstTarget(const PatternData& data, QImage& patch, const QPoint& source,
                                        const QPoint& target);
     virtual bool CheckSource();
+    // The source document's layers composed as they stand, as its composite
+    // shows them once composed; empty when the composite is to be read.
+    static VLImageRGBA32 ComposeSourceLayers(KTDocumentInterface* source);
 
     // For the tests and the gallery.
     KTDocumentInterface* GetSourceDocument() const { return m_sourceDocument; }
