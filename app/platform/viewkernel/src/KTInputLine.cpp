@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -150,13 +151,15 @@ QList<Owner> OwnersOf(const QKeySequence& sequence, const QWidget* window, const
     return owners;
 }
 
-// A key that can stand for a shortcut: neither a repeat nor a modifier alone.
-bool IsStroke(const QKeyEvent* event)
+// A key that can stand for a shortcut: not a modifier alone, and a repeat
+// only where asked (a held key's repeats wait as its press does while the
+// line is held).
+bool IsStroke(const QKeyEvent* event, bool repeats = false)
 {
     const int key = event->key();
     const bool modifierOnly = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
                               key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_unknown || key == 0;
-    return !event->isAutoRepeat() && !modifierOnly;
+    return (repeats || !event->isAutoRepeat()) && !modifierOnly;
 }
 
 // Whether any action or shortcut object of the program has one of the
@@ -358,6 +361,14 @@ QWidget* PressedNow(QWidget* window, QWidget* pressedOn, const QPointF& global)
 void DeliverAtTurn(const KeptGesture& gesture, const QInputEvent* kept, QPointer<QWidget>* grab)
 {
     QWidget* window = gesture.window;
+    if (const auto* menu = dynamic_cast<const QContextMenuEvent*>(kept)) {
+        if (QWidget* target = *grab) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFromGlobal(menu->globalPos()),
+                                    menu->globalPos(), menu->modifiers());
+            QCoreApplication::sendEvent(target, &event);
+        }
+        return;
+    }
     const auto* tablet = dynamic_cast<const QTabletEvent*>(kept);
     const auto* mouse = tablet ? nullptr : static_cast<const QMouseEvent*>(kept);
     const QPointF global = tablet ? tablet->globalPosF() : mouse->screenPos();
@@ -689,7 +700,7 @@ struct KTInputLine::Private
     // by Space) is handled at once where it was typed.
     bool TakeStroke(QObject* watched, QKeyEvent* key)
     {
-        if (!IsStroke(key))
+        if (!IsStroke(key, MustWait()))
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget)
@@ -907,8 +918,27 @@ struct KTInputLine::Private
     // with it; the next press begins anew.
     void EndGesture()
     {
+        if (gesture)
+            lastKept = gesture;
         gesture.reset();
         pointer = Pointer::Free;
+    }
+
+    // The context menu the toolkit makes of a kept right press or release
+    // is that gesture's: it comes at its turn, after it.
+    bool OnContextMenu(QObject* watched, QContextMenuEvent* menu)
+    {
+        if (menu->reason() != QContextMenuEvent::Mouse || !watched->isWidgetType() || Delivering())
+            return false;
+        const bool open = pointer == Pointer::Kept;
+        std::shared_ptr<KeptGesture> kept = open ? gesture : lastKept.lock();
+        // Still in line: the command that replays it holds it too.
+        if (!kept || kept.use_count() < (open ? 3 : 2))
+            return false;
+        kept->events.push_back(std::make_unique<QContextMenuEvent>(QContextMenuEvent::Mouse, menu->pos(),
+                                                                   menu->globalPos(), menu->modifiers()));
+        menu->accept();
+        return true;
     }
 
     void Replay(const std::shared_ptr<KeptGesture>& kept)
@@ -1025,6 +1055,8 @@ struct KTInputLine::Private
         case QEvent::TabletMove:
         case QEvent::TabletRelease:
             return OnPointer(receiver, event);
+        case QEvent::ContextMenu:
+            return OnContextMenu(receiver, static_cast<QContextMenuEvent*>(event));
         default:
             return false;
         }
@@ -1055,8 +1087,10 @@ struct KTInputLine::Private
     Qt::KeyboardModifiers keptModifiers;
     ulong keptTime = 0;
     Pointer pointer = Pointer::Free;
-    // The kept gesture still being given (its button held).
+    // The kept gesture still being given (its button held), and the last
+    // one whose release came.
     std::shared_ptr<KeptGesture> gesture;
+    std::weak_ptr<KeptGesture> lastKept;
     // The last input event the notify hook looked at and let pass: the
     // application's filters see it next, and the line does not again.
     const QEvent* passed = nullptr;
@@ -1093,6 +1127,7 @@ bool KTInputLine::SeeEvent(void** data)
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
         break;
     default:
         return false;

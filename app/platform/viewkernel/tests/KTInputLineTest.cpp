@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -294,5 +297,107 @@ TEST(KTInputLineTest, OnlyTheCommandsWaitingWhileAWindowThatTakesTheKeysCameAreD
     Turn();
     Turn();
     EXPECT_EQ(log, QStringList({"save as", "close"}));
+    EXPECT_FALSE(KTInputLine::IsBusy());
+}
+
+namespace {
+
+// A widget that writes down the pointer events it gets.
+class PressLog : public QWidget
+{
+public:
+    PressLog(const char* name, QStringList* log) : m_name(QString::fromLatin1(name)), m_log(log) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { Note("press", event); }
+    void mouseMoveEvent(QMouseEvent* event) override { Note("move", event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { Note("release", event); }
+    void contextMenuEvent(QContextMenuEvent*) override { *m_log << m_name + QStringLiteral(" menu"); }
+
+private:
+    void Note(const char* what, QMouseEvent* event)
+    {
+        *m_log << QStringLiteral("%1 %2 %3,%4")
+                      .arg(m_name, QString::fromLatin1(what))
+                      .arg(event->pos().x())
+                      .arg(event->pos().y());
+    }
+    QString m_name;
+    QStringList* m_log;
+};
+
+} // namespace
+
+// A press that comes while commands wait joins the line with its moves and
+// release, and nothing of the line is carried out inside it. At its turn it
+// goes to what is under its point then: the page a command before it
+// brought to the front. One whose widget a command before it deleted is
+// dropped with its gesture; the context menu of a kept right press comes
+// after it.
+TEST(KTInputLineTest, APressWaitsBehindTheCommandsAndGoesToWhatIsUnderItsPointAtItsTurn)
+{
+    QStringList log;
+    QWidget window;
+    window.resize(200, 100);
+    auto* pages = new QStackedWidget(&window);
+    pages->setGeometry(0, 0, 200, 100);
+    auto* first = new PressLog("first", &log);
+    auto* second = new PressLog("second", &log);
+    pages->addWidget(first);
+    pages->addWidget(second);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QPoint at(50, 40);
+    const auto drag = [&](QWidget* on, Qt::MouseButton button) {
+        QTest::mousePress(on, button, {}, at);
+        QMouseEvent move(QEvent::MouseMove, at + QPoint(10, 0), on->mapToGlobal(at + QPoint(10, 0)), Qt::NoButton,
+                         button, Qt::NoModifier);
+        QCoreApplication::sendEvent(on, &move);
+        QTest::mouseRelease(on, button, {}, at + QPoint(10, 0));
+    };
+    {
+        KTInputLineHold work;
+        work.Take();
+        KTInputLine::Submit(&window, [&] {
+            log << QStringLiteral("switch");
+            pages->setCurrentWidget(second);
+        });
+        drag(first, Qt::LeftButton);
+        EXPECT_TRUE(log.isEmpty()) << "nothing inside the press, and it reached no widget";
+    }
+    EXPECT_TRUE(log.isEmpty()) << "never inside the holder's own code";
+    Turn();
+    EXPECT_EQ(log, QStringList({"switch", "second press 50,40", "second move 60,40", "second release 60,40"}));
+    EXPECT_FALSE(KTInputLine::IsBusy());
+
+    // The widget pressed goes before the press's turn.
+    log.clear();
+    {
+        KTInputLineHold work;
+        work.Take();
+        KTInputLine::Submit(&window, [&] {
+            log << QStringLiteral("close");
+            delete second;
+            second = nullptr;
+        });
+        drag(second, Qt::LeftButton);
+    }
+    Turn();
+    EXPECT_EQ(log, QStringList({"close"})) << "dropped with its gesture";
+
+    // A right press's context menu, as the toolkit makes it, comes after it.
+    log.clear();
+    pages->setCurrentWidget(first);
+    {
+        KTInputLineHold work;
+        work.Take();
+        QTest::mousePress(first, Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, first->mapToGlobal(at));
+        QCoreApplication::sendEvent(first, &menu);
+        QTest::mouseRelease(first, Qt::RightButton, {}, at);
+        EXPECT_TRUE(log.isEmpty());
+    }
+    Turn();
+    EXPECT_EQ(log, QStringList({"first press 50,40", "first menu", "first release 50,40"}));
     EXPECT_FALSE(KTInputLine::IsBusy());
 }
