@@ -2,6 +2,7 @@
 // frames start text layers, keys edit them in place with typing undo,
 // commit leaves one history row, cancel none, and leaving asks first.
 
+#include "KTInputLine.h"
 #include "VLWorkshopFixtures.h"
 
 #include "ControlNode.h"
@@ -520,6 +521,35 @@ TEST_F(TextToolTest, AnEditKeyAskedAboutIsClaimedAndDoesNothingTypedItActsOnce)
         tool->OnCancel();
         ASSERT_FALSE(tool->IsEditing());
     }
+}
+
+// While work holds the program's line, the text being edited takes its own
+// edit keys at once and each acts once: the line asks the canvas whether it
+// takes them first, and that question does nothing.
+TEST_F(TextToolTest, EditKeysTypedWhileTheLineIsHeldActOnce)
+{
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QApplication::setActiveWindow(top);
+    View()->setFocus();
+    SelectRows({});
+    Click(QPointF(40, 60));
+    ASSERT_TRUE(tool->IsEditing());
+    Type(QStringLiteral("abcd"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    Key(Qt::Key_Home);
+    {
+        KTInputLineHold work;
+        work.Take();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_EQ(tool->GetText(), QStringLiteral("bcd")) << "one character deleted";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(tool->GetText(), QStringLiteral("clipbcd")) << "pasted once";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tool->GetText(), QStringLiteral("clipbcd")) << "nothing again at the line's turn";
+    EXPECT_FALSE(KTInputLine::IsBusy());
+    tool->OnCancel();
 }
 
 TEST_F(TextToolTest, TheTypingStepsEndWithTheEdit)
