@@ -28,6 +28,7 @@
 #include <QtGui/private/qkeymapper_p.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -1101,13 +1102,18 @@ struct KTInputLine::Private
 
 namespace {
 
+// The hook is called on every thread that delivers an event: only the
+// thread of the line (the GUI thread, which alone makes and ends it) goes
+// further, and only that thread touches the line itself.
+std::atomic<QThread*> g_lineThread{nullptr};
 KTInputLine* g_line = nullptr;
 
 } // namespace
 
-// On the GUI thread only: the events of other threads are not the user's.
 bool KTInputLine::SeeEvent(void** data)
 {
+    if (QThread::currentThread() != g_lineThread.load(std::memory_order_acquire))
+        return false;
     KTInputLine* line = g_line;
     auto* receiver = static_cast<QObject*>(data[0]);
     auto* event = static_cast<QEvent*>(data[1]);
@@ -1132,8 +1138,6 @@ bool KTInputLine::SeeEvent(void** data)
     default:
         return false;
     }
-    if (QThread::currentThread() != line->thread())
-        return false;
     if (!line->d->Filter(receiver, event)) {
         if (const auto* input = dynamic_cast<const QInputEvent*>(event)) {
             line->d->passed = event;
@@ -1163,7 +1167,12 @@ bool KTInputLine::eventFilter(QObject* watched, QEvent* event)
 KTInputLine::KTInputLine(QObject* parent) : QObject(parent), d(new Private(this))
 {
     g_line = this;
-    QInternal::registerCallback(QInternal::EventNotifyCallback, SeeEvent);
+    g_lineThread.store(thread(), std::memory_order_release);
+    // Once a process, and never taken back: the toolkit's table of hooks has
+    // no lock, and other threads deliver events while the application ends.
+    // With no line the hook does nothing.
+    static const bool hooked = QInternal::registerCallback(QInternal::EventNotifyCallback, SeeEvent);
+    Q_UNUSED(hooked)
     parent->installEventFilter(this);
 }
 
@@ -1182,9 +1191,10 @@ Q_COREAPP_STARTUP_FUNCTION(MakeLine)
 
 KTInputLine::~KTInputLine()
 {
-    QInternal::unregisterCallback(QInternal::EventNotifyCallback, SeeEvent);
-    if (g_line == this)
+    if (g_line == this) {
+        g_lineThread.store(nullptr, std::memory_order_release);
         g_line = nullptr;
+    }
     d->ShowBusyCursor(false);
     delete d;
 }
