@@ -20,6 +20,7 @@
 #include <QShortcutEvent>
 #include <QTabletEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 #include <QWidgetAction>
@@ -522,6 +523,7 @@ struct KTInputLine::Private
             Command command = commands.takeFirst();
             if (!command.context)
                 continue;
+            const bool press = command.press;
             {
                 const QScopedValueRollback<bool> carrying(running, true);
                 const QScopedValueRollback<bool> taking(tookMeanwhile, false);
@@ -536,8 +538,18 @@ struct KTInputLine::Private
             // What the command posted (a document switch, the commands'
             // states, a closed window's deletion) is in before the next one
             // is carried out; no widget is receiving an event meanwhile.
-            if (!commands.isEmpty())
-                QCoreApplication::sendPostedEvents();
+            if (commands.isEmpty())
+                continue;
+            // What a press sets going for a turn of the event loop (an item
+            // view's editor it opens) comes before the keys typed after it,
+            // as the window system hands each event over in a turn of its
+            // own.
+            if (press && holds == 0) {
+                scheduled = true;
+                QTimer::singleShot(0, q, [this] { Run(); });
+                return;
+            }
+            QCoreApplication::sendPostedEvents();
         }
     }
 
@@ -803,14 +815,20 @@ struct KTInputLine::Private
         }
         if (CarryOutFor(window, focus, stroke.sequences))
             return true;
+        // No shortcut on takes it: as when typed, the widget with the
+        // keyboard gets the key (a letter for the text being edited while the
+        // tools' letters are off); one that no widget takes and a shortcut
+        // names is refused with a sign.
+        if (reachable) {
+            press.setAccepted(false);
+            QCoreApplication::sendEvent(focus, &press);
+            if (press.isAccepted())
+                return true;
+        }
         bool named = false;
         for (const QKeySequence& sequence : stroke.sequences)
             OwnersOf(sequence, window, focus, &named);
-        if (named)
-            return false;
-        if (reachable)
-            QCoreApplication::sendEvent(focus, &press);
-        return true;
+        return !named;
     }
 
     // The first of the sequences that an enabled action or shortcut object

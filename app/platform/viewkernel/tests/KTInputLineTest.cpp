@@ -401,3 +401,53 @@ TEST(KTInputLineTest, APressWaitsBehindTheCommandsAndGoesToWhatIsUnderItsPointAt
     EXPECT_EQ(log, QStringList({"first press 50,40", "first menu", "first release 50,40"}));
     EXPECT_FALSE(KTInputLine::IsBusy());
 }
+
+
+// A letter typed while commands wait, whose shortcut is off when its turn
+// comes (a tool's key while a text is being edited on the canvas), goes to
+// the widget with the keyboard as a letter typed then would: it is not
+// refused and lost. One that nothing takes is refused with a sign.
+TEST(KTInputLineTest, AKeptLetterWhoseShortcutIsOffGoesToTheWidgetWithTheKeyboard)
+{
+    struct Canvas : QWidget
+    {
+        QString typed;
+        bool takes = true;
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            if (!takes) {
+                event->ignore();
+                return;
+            }
+            typed += event->text();
+            event->accept();
+        }
+    };
+    MenuWindow w;
+    QAction* tool = w.Entry("crop", "C", Qt::WindowShortcut);
+    auto* canvas = new Canvas;
+    canvas->setParent(&w.window);
+    canvas->setFocusPolicy(Qt::StrongFocus);
+    canvas->show();
+    canvas->setFocus();
+    QSignalSpy refused(KTInputLine::Instance(), &KTInputLine::commandRefused);
+    for (bool takes : {true, false}) {
+        SCOPED_TRACE(takes);
+        canvas->typed.clear();
+        canvas->takes = takes;
+        QObject context;
+        {
+            KTInputLineHold work;
+            work.Take();
+            // The text edit begins before the letter's turn: the tool's key is off.
+            KTInputLine::Submit(&context, [tool] { tool->setEnabled(false); });
+            QTest::keyClick(canvas, Qt::Key_C, Qt::NoModifier);
+            EXPECT_TRUE(canvas->typed.isEmpty());
+        }
+        Turn();
+        EXPECT_TRUE(w.fired.isEmpty());
+        EXPECT_EQ(canvas->typed, takes ? QStringLiteral("c") : QString());
+        EXPECT_EQ(refused.size(), takes ? 0 : 1);
+        tool->setEnabled(true);
+    }
+}
