@@ -24,7 +24,6 @@
 #include <QToolTip>
 #include <QWidget>
 #include <QWidgetAction>
-#include <QWindow>
 
 #include <QtGui/private/qkeymapper_p.h>
 

@@ -1458,6 +1458,15 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static KestUndoStack* HistoryOf(VLDocumentWidget* window) { return window->GetView()->GetHistory(); }
+    // A fresh picture with the tool ready on it; false after a fatal failure.
+    bool FreshPictureWith(VLBrushToolGeneral* tool)
+    {
+        FreshPicture();
+        if (HasFatalFailure())
+            return false;
+        Ready(tool);
+        return !HasFatalFailure();
+    }
     // The platform's own first keys of a standard command (Ctrl+Z, Ctrl+F4
     // or Ctrl+W, ...), typed into the window in front.
     void Type(QKeySequence::StandardKey command)
@@ -1619,11 +1628,7 @@ TEST_F(InputOrderTest, KeysTypedWhileThePenPaintsWaitForTheWholeStroke)
 TEST_F(InputOrderTest, ClicksWaitBehindTheKeysTypedBeforeThem)
 {
     // A stroke, at once Ctrl+Z and a click into the bar's Size field.
-    FreshPicture();
-    if (HasFatalFailure())
-        return;
-    Ready(brush);
-    if (HasFatalFailure())
+    if (!FreshPictureWith(brush))
         return;
     QSpinBox* field = SizeField(brush);
     ASSERT_NE(field, nullptr);
@@ -1675,11 +1680,7 @@ TEST_F(InputOrderTest, ClicksWaitBehindTheKeysTypedBeforeThem)
 // the tool the key chose.
 TEST_F(InputOrderTest, AnAltClickAfterAToolKeyPicksTheSourceOfThatTool)
 {
-    FreshPicture();
-    if (HasFatalFailure())
-        return;
-    Ready(brush);
-    if (HasFatalFailure())
+    if (!FreshPictureWith(brush))
         return;
     stamp->SetPresets({MakePreset(30)});
     stamp->GetBrushToolBar()->SetCurrentBrushIndex(0);
@@ -1703,11 +1704,7 @@ TEST_F(InputOrderTest, AnAltClickAfterAToolKeyPicksTheSourceOfThatTool)
 // first press, and all are carried out after the stroke, in order.
 TEST_F(InputOrderTest, AHeldKeysRepeatsWaitBehindItsPress)
 {
-    FreshPicture();
-    if (HasFatalFailure())
-        return;
-    Ready(brush);
-    if (HasFatalFailure())
+    if (!FreshPictureWith(brush))
         return;
     View()->setFocus();
     const uint layers = document->GetLayerCount();
