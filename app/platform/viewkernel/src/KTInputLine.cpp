@@ -299,17 +299,21 @@ void ButtonsOf(const QEvent* event, Qt::MouseButton* button, Qt::MouseButtons* b
 }
 
 // A tablet event shares its private part with its copies: one is made
-// afresh from its values.
+// afresh from its values, at a point of the widget it goes to.
+std::unique_ptr<QTabletEvent> TabletEventAt(const QTabletEvent& from, const QPointF& at)
+{
+    auto made = std::make_unique<QTabletEvent>(
+        from.type(), at, from.globalPosF(), from.deviceType(), from.pointerType(), from.pressure(), from.xTilt(),
+        from.yTilt(), from.tangentialPressure(), from.rotation(), from.z(), from.modifiers(), from.uniqueId(),
+        from.button(), from.buttons());
+    made->setTimestamp(from.timestamp());
+    return made;
+}
+
 std::unique_ptr<QInputEvent> CopyOf(const QEvent* event)
 {
-    if (const auto* tablet = dynamic_cast<const QTabletEvent*>(event)) {
-        auto copy = std::make_unique<QTabletEvent>(
-            tablet->type(), tablet->posF(), tablet->globalPosF(), tablet->deviceType(), tablet->pointerType(),
-            tablet->pressure(), tablet->xTilt(), tablet->yTilt(), tablet->tangentialPressure(), tablet->rotation(),
-            tablet->z(), tablet->modifiers(), tablet->uniqueId(), tablet->button(), tablet->buttons());
-        copy->setTimestamp(tablet->timestamp());
-        return copy;
-    }
+    if (const auto* tablet = dynamic_cast<const QTabletEvent*>(event))
+        return TabletEventAt(*tablet, tablet->posF());
     return std::make_unique<QMouseEvent>(*static_cast<const QMouseEvent*>(event));
 }
 
@@ -384,20 +388,17 @@ void DeliverAtTurn(const KeptGesture& gesture, const QInputEvent* kept, QPointer
         return;
     const QPointF local = global + QPointF(target->mapFromGlobal(QPoint(0, 0)));
     if (tablet) {
-        QTabletEvent event(tablet->type(), local, global, tablet->deviceType(), tablet->pointerType(),
-                           tablet->pressure(), tablet->xTilt(), tablet->yTilt(), tablet->tangentialPressure(),
-                           tablet->rotation(), tablet->z(), tablet->modifiers(), tablet->uniqueId(), tablet->button(),
-                           tablet->buttons());
-        event.setTimestamp(tablet->timestamp());
-        event.setAccepted(false);
-        QCoreApplication::sendEvent(target, &event);
-        if (event.isAccepted() || !target)
+        const std::unique_ptr<QTabletEvent> event = TabletEventAt(*tablet, local);
+        event->setAccepted(false);
+        QCoreApplication::sendEvent(target, event.get());
+        // Gone with the pen's event, the widget takes nothing more.
+        if (event->isAccepted() || !*grab)
             return;
         // Not taken as a pen's: the toolkit hands it on as the mouse.
         QMouseEvent asMouse(MouseTypeOf(tablet->type()), local, inWindow, global, tablet->button(),
                             tablet->buttons(), tablet->modifiers(), Qt::MouseEventSynthesizedByQt);
         asMouse.setTimestamp(tablet->timestamp());
-        QCoreApplication::sendEvent(target, &asMouse);
+        QCoreApplication::sendEvent(*grab, &asMouse);
         return;
     }
     QMouseEvent event(mouse->type(), local, inWindow, global, mouse->button(), mouse->buttons(), mouse->modifiers(),
@@ -786,8 +787,9 @@ struct KTInputLine::Private
                 return;
             // Typed while the program was idle, a stroke whose commands are
             // all off does nothing; one kept while busy says why it did
-            // nothing.
-            Refuse(stroke.sequences.first().toString(QKeySequence::NativeText));
+            // nothing (only a key a shortcut names is refused).
+            if (!stroke.sequences.isEmpty())
+                Refuse(stroke.sequences.first().toString(QKeySequence::NativeText));
         });
     }
 
@@ -1119,6 +1121,31 @@ struct KTInputLine::Private
 
 namespace {
 
+// The events the line looks at; every other passes it untouched (the hook
+// and the filter see every event of the process).
+bool LooksAt(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+    case QEvent::Hide:
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The hook is called on every thread that delivers an event: only the
 // thread of the line (the GUI thread, which alone makes and ends it) goes
 // further, and only that thread touches the line itself.
@@ -1134,27 +1161,8 @@ bool KTInputLine::SeeEvent(void** data)
     KTInputLine* line = g_line;
     auto* receiver = static_cast<QObject*>(data[0]);
     auto* event = static_cast<QEvent*>(data[1]);
-    if (!line || !receiver || !event)
+    if (!line || !receiver || !event || !LooksAt(event->type()))
         return false;
-    switch (event->type()) {
-    case QEvent::WindowBlocked:
-    case QEvent::WindowUnblocked:
-    case QEvent::Hide:
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::ContextMenu:
-        break;
-    default:
-        return false;
-    }
     if (!line->d->Filter(receiver, event)) {
         if (const auto* input = dynamic_cast<const QInputEvent*>(event)) {
             line->d->passed = event;
@@ -1169,8 +1177,8 @@ bool KTInputLine::SeeEvent(void** data)
 
 bool KTInputLine::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto* input = dynamic_cast<const QInputEvent*>(event);
-    if (!input || !watched)
+    const auto* input = watched && LooksAt(event->type()) ? dynamic_cast<const QInputEvent*>(event) : nullptr;
+    if (!input)
         return QObject::eventFilter(watched, event);
     if (event == d->passed && event->type() == d->passedType && input->timestamp() == d->passedTime) {
         d->passed = nullptr;
