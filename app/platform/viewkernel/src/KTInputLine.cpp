@@ -363,9 +363,8 @@ QWidget* PressedNow(QWidget* window, QWidget* pressedOn, const QPointF& global)
 // at its turn: the press goes to the widget under its screen point in the
 // window it was pressed in, the moves and the release follow the press
 // there, as the toolkit's own grab of a pressed button has it.
-void DeliverAtTurn(const KeptGesture& gesture, const QInputEvent* kept, QPointer<QWidget>* grab)
+void DeliverAtTurn(QWidget* window, QWidget* pressedOn, const QInputEvent* kept, QPointer<QWidget>* grab)
 {
-    QWidget* window = gesture.window;
     if (const auto* menu = dynamic_cast<const QContextMenuEvent*>(kept)) {
         if (QWidget* target = *grab) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFromGlobal(menu->globalPos()),
@@ -379,7 +378,7 @@ void DeliverAtTurn(const KeptGesture& gesture, const QInputEvent* kept, QPointer
     const QPointF global = tablet ? tablet->globalPosF() : mouse->screenPos();
     const QPointF inWindow = global + QPointF(window->mapFromGlobal(QPoint(0, 0)));
     if (IsPointerPress(kept->type()) || !*grab) {
-        *grab = PressedNow(window, gesture.pressedOn, global);
+        *grab = PressedNow(window, pressedOn, global);
         if (*grab && IsPointerPress(kept->type()))
             GiveFocusForPress(*grab);
     }
@@ -515,8 +514,11 @@ struct KTInputLine::Private
                 return;
             }
             // A menu open (one a press opened runs a loop of its own inside
-            // that press): the commands wait for it to close.
-            if (qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activePopupWidget()) {
+            // that press): the commands wait for it to close. A press kept
+            // behind the one that opened it is the menu's, as the menu takes
+            // every press while it is open (the click on its entry).
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activePopupWidget() &&
+                !commands.first().press) {
                 waitingForPopup = true;
                 return;
             }
@@ -967,13 +969,18 @@ struct KTInputLine::Private
         const bool open = gesture == kept;
         if (!window)
             return;
+        // A menu open at its turn takes the gesture, wherever it was
+        // pressed, as it takes every press while it shows.
+        QWidget* popup = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activePopupWidget()
+                                                                                  : nullptr;
         {
             const DeliveryScope own(this);
             QPointer<QWidget> grab;
             // By index: a loop the press runs (a menu it opens) may add the
             // moves that come meanwhile.
             for (size_t i = 0; i < kept->events.size() && kept->window; ++i)
-                DeliverAtTurn(*kept, kept->events[i].get(), &grab);
+                DeliverAtTurn(popup ? popup : window, popup ? nullptr : kept->pressedOn.data(), kept->events[i].get(),
+                              &grab);
         }
         // Its button still held: the rest of the gesture goes where the
         // toolkit now sends it, the widget that took the press.

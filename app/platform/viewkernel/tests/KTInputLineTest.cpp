@@ -451,3 +451,31 @@ TEST(KTInputLineTest, AKeptLetterWhoseShortcutIsOffGoesToTheWidgetWithTheKeyboar
         tool->setEnabled(true);
     }
 }
+
+// A click on a menu of the menu bar and then on one of its entries, both
+// while work holds the line: at their turn the first opens the menu, and the
+// second, though it was given to the window under the menu, is the open
+// menu's, so the entry is carried out and nothing waits for the menu.
+TEST(KTInputLineTest, AKeptClickOnAMenuEntryGoesToTheMenuAKeptClickBeforeItOpened)
+{
+    MenuWindow w;
+    QAction* save = w.Entry("save", "Ctrl+S");
+    auto* below = new QWidget(&w.window);
+    below->setGeometry(0, w.bar->sizeHint().height(), 300, 200 - w.bar->sizeHint().height());
+    below->show();
+    const QPoint title = w.bar->actionGeometry(w.menu->menuAction()).center();
+    const QPoint menuAt = w.bar->mapToGlobal(w.bar->actionGeometry(w.menu->menuAction()).bottomLeft());
+    const QPoint entry = menuAt + w.menu->actionGeometry(save).center();
+    {
+        KTInputLineHold work;
+        work.Take();
+        QTest::mouseClick(w.bar, Qt::LeftButton, {}, title);
+        QTest::mouseClick(below, Qt::LeftButton, {}, below->mapFromGlobal(entry));
+        EXPECT_FALSE(w.menu->isVisible()) << "nothing while the work goes on";
+    }
+    Turn();
+    Turn();
+    EXPECT_EQ(w.fired, QStringList({"save"}));
+    EXPECT_FALSE(w.menu->isVisible()) << "closed as after any click";
+    EXPECT_FALSE(KTInputLine::IsBusy());
+}
