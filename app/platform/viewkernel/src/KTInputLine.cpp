@@ -981,6 +981,19 @@ struct KTInputLine::Private
             for (size_t i = 0; i < kept->events.size() && kept->window; ++i)
                 DeliverAtTurn(popup ? popup : window, popup ? nullptr : kept->pressedOn.data(), kept->events[i].get(),
                               &grab);
+            // Released: the pointer rests where it was let go, with no button
+            // down, as the next move the window system hands on says. A
+            // receiver that missed the release (a stroke left painting)
+            // ends what it began there, so nothing stays busy.
+            const auto* last = kept->events.empty() ? nullptr : dynamic_cast<const QMouseEvent*>(kept->events.back().get());
+            if (!open && grab && last && IsPointerRelease(last->type()) && last->buttons() == Qt::NoButton) {
+                const QPointF global = last->screenPos();
+                QMouseEvent rest(QEvent::MouseMove, global + QPointF(grab->mapFromGlobal(QPoint(0, 0))),
+                                 global + QPointF(window->mapFromGlobal(QPoint(0, 0))), global, Qt::NoButton,
+                                 Qt::NoButton, last->modifiers());
+                rest.setTimestamp(last->timestamp());
+                QCoreApplication::sendEvent(grab, &rest);
+            }
         }
         // Its button still held: the rest of the gesture goes where the
         // toolkit now sends it, the widget that took the press.
