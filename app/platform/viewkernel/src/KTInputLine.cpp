@@ -885,15 +885,31 @@ struct KTInputLine::Private
         // came goes on there at once: its receiver ends what the lost
         // release left open (a stroke still painting holds the line).
         const bool initial = IsPointerPress(type) && !(buttons & ~Qt::MouseButtons(button));
-        if (initial && pointer == Pointer::Live)
+        if (initial && pointer == Pointer::Live) {
+            restTo = nullptr;
+            restWindow = nullptr;
             return false;
+        }
         if (initial)
             EndGesture();
         switch (pointer) {
-        case Pointer::Live:
-            if ((IsPointerRelease(type) || !IsPointerPress(type)) && buttons == Qt::NoButton)
+        case Pointer::Live: {
+            const bool ends = (IsPointerRelease(type) || !IsPointerPress(type)) && buttons == Qt::NoButton;
+            bool handedOn = false;
+            if (restTo && restWindow && widget != restTo) {
+                const DeliveryScope own(this);
+                QPointer<QWidget> grab = restTo;
+                DeliverAtTurn(restWindow, restTo, static_cast<const QInputEvent*>(event), &grab);
+                event->accept();
+                handedOn = true;
+            }
+            if (ends) {
                 pointer = Pointer::Free;
-            return false;
+                restTo = nullptr;
+                restWindow = nullptr;
+            }
+            return handedOn;
+        }
         case Pointer::Kept:
             // The pointer moved over the window with no button down: the
             // gesture's release went elsewhere.
@@ -975,7 +991,8 @@ struct KTInputLine::Private
                                                                                   : nullptr;
         {
             const DeliveryScope own(this);
-            QPointer<QWidget> grab;
+            QPointer<QWidget>& grab = grabbed;
+            grab = nullptr;
             // By index: a loop the press runs (a menu it opens) may add the
             // moves that come meanwhile.
             for (size_t i = 0; i < kept->events.size() && kept->window; ++i)
@@ -995,11 +1012,15 @@ struct KTInputLine::Private
                 QCoreApplication::sendEvent(grab, &rest);
             }
         }
-        // Its button still held: the rest of the gesture goes where the
-        // toolkit now sends it, the widget that took the press.
+        // Its button still held: the rest of the gesture goes on live, to
+        // the widget that took the press at its turn (the toolkit's own grab
+        // still names the one it was pressed on, another picture's canvas
+        // after a Ctrl+Tab before it).
         if (open && gesture == kept) {
             gesture.reset();
             pointer = Pointer::Live;
+            restTo = grabbed;
+            restWindow = popup ? popup : window;
         }
     }
 
@@ -1131,6 +1152,11 @@ struct KTInputLine::Private
     // one whose release came.
     std::shared_ptr<KeptGesture> gesture;
     std::weak_ptr<KeptGesture> lastKept;
+    // Where a replayed gesture's press went, and, while its button is still
+    // held, where the rest of it goes.
+    QPointer<QWidget> grabbed;
+    QPointer<QWidget> restTo;
+    QPointer<QWidget> restWindow;
     // The last input event the notify hook looked at and let pass: the
     // application's filters see it next, and the line does not again.
     const QEvent* passed = nullptr;

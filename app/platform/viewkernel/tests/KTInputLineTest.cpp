@@ -479,3 +479,46 @@ TEST(KTInputLineTest, AKeptClickOnAMenuEntryGoesToTheMenuAKeptClickBeforeItOpene
     EXPECT_FALSE(w.menu->isVisible()) << "closed as after any click";
     EXPECT_FALSE(KTInputLine::IsBusy());
 }
+
+// A kept press whose turn comes while its button is still held (the work
+// before it ended meanwhile) goes to what is under its point then, and the
+// rest of the gesture follows it there, though the toolkit still sends it
+// to the widget first pressed (the canvas of the picture a Ctrl+Tab before
+// it took from the front).
+TEST(KTInputLineTest, TheRestOfAGestureWhoseTurnCameWhileItsButtonIsHeldFollowsItsPress)
+{
+    QStringList log;
+    QWidget window;
+    window.resize(200, 100);
+    auto* pages = new QStackedWidget(&window);
+    pages->setGeometry(0, 0, 200, 100);
+    auto* first = new PressLog("first", &log);
+    auto* second = new PressLog("second", &log);
+    pages->addWidget(first);
+    pages->addWidget(second);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QPoint at(50, 40);
+    const auto move = [&](const QPoint& to, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, to, first->mapToGlobal(to), Qt::NoButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(first, &event);
+    };
+    {
+        KTInputLineHold work;
+        work.Take();
+        KTInputLine::Submit(&window, [&] {
+            log << QStringLiteral("switch");
+            pages->setCurrentWidget(second);
+        });
+        QTest::mousePress(first, Qt::LeftButton, {}, at);
+        move(at + QPoint(10, 0), Qt::LeftButton);
+    }
+    Turn();
+    EXPECT_EQ(log, QStringList({"switch", "second press 50,40", "second move 60,40"}));
+    move(at + QPoint(20, 0), Qt::LeftButton);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, at + QPoint(20, 0));
+    EXPECT_EQ(log, QStringList({"switch", "second press 50,40", "second move 60,40", "second move 70,40",
+                                "second release 70,40"}))
+        << "the rest after the press, not to the page gone";
+    EXPECT_FALSE(KTInputLine::IsBusy());
+}
